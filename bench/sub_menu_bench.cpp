@@ -1,0 +1,145 @@
+// Times what a sub-menu costs to show: RenderSubMenu and the first full paint of a
+// 20-row group, built anew and taken from the image cache, and one scroll step of
+// a 200-entry folder listing beside a full preparation of that listing, in the
+// shipped default skin. Not a test: it prints the median of each in milliseconds.
+// Usage: sub_menu_bench [repetitions]
+#include "core/form1.h"
+#include "core/forms.h"
+#include "core/motion.h"
+#include "core/startup.h"
+#include "popups/form2.h"
+#include "support/program_folder.h"
+#include "ui/application.h"
+#include "ui/ini.h"
+#include "ui/message_box.h"
+#include "ui/sessions.h"
+#include "ui/strings.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kGroupRows = 20;
+constexpr int kListingRows = 200;
+
+std::string Entry(int type, const std::string& caption, int index) {
+    return "<item><Run>C:\\WINDOWS\\notepad.exe</Run><ImageFile>C:\\WINDOWS\\System32\\shell32.dll</ImageFile>"
+           "<Index>" + std::to_string(index) + "</Index><Type>" + std::to_string(type) + "</Type><Caption>" +
+           caption + "</Caption><subitem></subitem><RunVis>0</RunVis><Params></Params></item>";
+}
+
+// Row 1: a group of 20 programs with a separator; row 2: a folder shown as its
+// contents, with a listing of 200 entries written in as the folder builder would.
+std::string MenuText() {
+    std::string group;
+    for (int i = 0; i < kGroupRows; ++i)
+        group += i == 10 ? Entry(777, "", 0) : Entry(0, "Program number " + std::to_string(i), i + 1);
+    std::string listing;
+    for (int i = 0; i < kListingRows; ++i) listing += Entry(55, "file " + std::to_string(i) + ".txt", 0);
+    return "<?xml version=\"1.0\"?>\r\n<Items>"
+           "<item><Run></Run><Type>2</Type><Caption>Programs</Caption><subitem>" + group + "</subitem></item>"
+           "<item><Run>C:\\WINDOWS</Run><Type>1</Type><Param1>1</Param1><Caption>Windows</Caption><subitem>" +
+           listing + "</subitem></item></Items>\r\n";
+}
+
+double MedianMilliseconds(int repetitions, const std::function<void()>& work) {
+    work();  // first use: caches, fonts, lazily made objects
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(repetitions));
+    for (int i = 0; i < repetitions; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const auto end = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+int Run(int repetitions) {
+    testing_support::ProgramFolder folder;  // the staged program folder with its skin
+    folder.WriteFile(L"1.xml", MenuText());
+    ui::Ini config(folder.PathOf(L"config.ini"));
+    config.WriteInteger(L"General", L"HideSplashScreen", 1);  // its steps wait 50 ms each
+    const std::wstring skin = config.ReadString(L"General", L"LastSkin", L"");
+
+    std::vector<std::wstring> boxes;
+    ui::SetMessageBoxHandler([&boxes](const ui::MessageBoxRequest& request) {
+        boxes.push_back(request.text);
+        return IDNO;
+    });
+    auto& app = ui::Application::Instance();
+    app.Initialize(L"Zarvo");
+    core::SetProgramFolderForTests(folder.Path());
+    core::SetFirstArgumentForTests(std::wstring());
+    core::CreateForms();
+
+    core::TForm1& main = *core::Form1;
+    popups::TForm2& form2 = *core::Form2;
+    form2.SetBounds(main.Left() + main.Width(), 50, form2.Width(), form2.Height());
+    auto open = [&](int row, bool useCache) {
+        main.SelectedIndex[1] = row;
+        main.ScrollMode[2] = row == 2 ? 1 : 0;
+        form2.RenderSubMenu(useCache, form2);
+        main.RenderMenuWindow(false, form2, main.LevelImages[2].get(), -1, 0);
+    };
+    const double uncached = MedianMilliseconds(repetitions, [&] { open(1, false); });
+    const double cached = MedianMilliseconds(repetitions, [&] { open(1, true); });
+
+    open(2, true);
+    const double listing = MedianMilliseconds(repetitions, [&] {
+        main.SelectedIndex[1] = 2;
+        main.ScrollMode[2] = 1;
+        form2.RenderSubMenu(true, form2);
+    });
+    // Down and up in turn, so every step has a row to bring in.
+    bool down = true;
+    const double step = MedianMilliseconds(repetitions, [&] {
+        main.ScrollTop += down ? 1 : -1;
+        core::ScrollState = down ? 1 : 0;
+        down = !down;
+        core::RedrawOnly = true;
+        form2.RenderSubMenu(true, form2);
+        core::RedrawOnly = false;
+    });
+    const double scrollMenu =
+        MedianMilliseconds(repetitions, [&] { core::ScrollMenu(form2, main.ScrollTop > 0); });
+    main.StopTimer(core::TForm1::kScrolltimer);
+
+    core::DestroyForms();
+    ui::SetMessageBoxHandler(nullptr);
+    core::SetProgramFolderForTests(std::nullopt);
+    core::SetFirstArgumentForTests(std::nullopt);
+
+    std::printf("sub_menu_bench: skin \"%s\", median of %d runs\n", ui::WideToUtf8(skin).c_str(), repetitions);
+    auto line = [](const std::string& label, double ms) { std::printf("  %-52s %9.3f ms\n", label.c_str(), ms); };
+    line("RenderSubMenu + first paint, 20 rows, uncached", uncached);
+    line("RenderSubMenu + first paint, 20 rows, from the cache", cached);
+    line("RenderSubMenu, 200-entry listing, full preparation", listing);
+    line("RenderSubMenu, 200-entry listing, one scroll step", step);
+    line("ScrollMenu (step + full paint), 200-entry listing", scrollMenu);
+    for (const auto& text : boxes) std::fprintf(stderr, "message box: %s\n", ui::WideToUtf8(text).c_str());
+    return boxes.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    ui::ComSession com(COINIT_APARTMENTTHREADED);
+    ui::GdiplusSession gdiplus;
+    try {
+        return Run(repetitions);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sub_menu_bench: %s\n", e.what());
+        return 2;
+    }
+}
