@@ -75,6 +75,12 @@ std::optional<ui::XmlNode> SelectedRowNode(TForm1& form, int level, const RowSel
 
 bool KnownLevel(const ui::Form& window) { return window.Tag >= 1 && window.Tag <= 3; }
 
+// Whether a window that a click held the thread for is still up to be repainted:
+// the repaint shows the window, and meanwhile a sub-menu may have closed, the menu
+// slid out, or, in pop-up mode, the main window been dismissed (it is hidden then
+// without MenuHidden).
+bool StillShown(const TForm1& form, const ui::Form& window) { return !form.MenuHidden && window.Visible(); }
+
 // The readout of the configured day after a fresh weather update; nothing when the
 // update failed or could not run.
 std::optional<WeatherDay> FetchWeatherDay(TForm1& form) {
@@ -129,9 +135,7 @@ void OpenRunBox(TForm1& form, ui::Form& window, int row, const TLNItem& item) {
         EditBox->Tag = level;
         ui::ShowModal(*EditBox);
     }
-    // A sub-menu window may have closed while the box was up; the main window stays.
-    if (!form.MenuHidden && (level == 1 || window.Visible()))
-        form.RenderMenuWindow(true, window, form.LevelImages[level].get(), row, 0);
+    if (StillShown(form, window)) form.RenderMenuWindow(true, window, form.LevelImages[level].get(), row, 0);
 }
 
 void WeatherRowClick(TForm1& form, ui::Form& window) {
@@ -148,9 +152,7 @@ void WeatherRowClick(TForm1& form, ui::Form& window) {
     if (!type || ParseItemNumber(type->Text()) != 7 || !form.MenuEditable()) return;
     WriteWeatherReadout(*node, *day, form.Settings.DegreeType, AppDir);
     form.SaveMenuAndRebuild(level - 1);
-    // A sub-menu window may have closed meanwhile; the main window stays.
-    if (!form.MenuHidden && (level == 1 || window.Visible()))
-        form.RenderMenuWindow(false, window, form.LevelImages[level].get(), -1, 0);
+    if (StillShown(form, window)) form.RenderMenuWindow(false, window, form.LevelImages[level].get(), -1, 0);
 }
 
 void LaunchRow(TForm1& form, ui::Form& window, int row, const TLNItem& item, bool onGuiThread) {

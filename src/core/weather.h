@@ -57,9 +57,13 @@ struct DownloadResult {
     std::string Body;
 };
 // The body of an HTTP GET of `url`, fetched on a worker thread while this (GUI)
-// thread dispatches messages. A worker still running at the deadline is abandoned:
-// its late result is dropped and nothing waits for it. Only a status of 200 with a
-// non-empty body of its full Content-Length and at most 256 KiB is Ok.
+// thread dispatches messages. An answer the worker had by the deadline is used, even
+// when a menu or dialog kept this thread from looking until later. A worker still
+// running at the deadline is abandoned and told to stop: its WinInet session is
+// closed and its late result dropped. Only one worker runs at a time; a download
+// that finds an abandoned one still running waits for it within its own deadline.
+// Redirects are not followed. Only a status of 200 with a non-empty body of its
+// full Content-Length and at most 256 KiB, and a Content-Length within that, is Ok.
 DownloadResult DownloadText(const std::string& url);
 
 // The time DownloadText waits (10 s unless a test sets it; nullopt restores it).

@@ -3,14 +3,17 @@
 // the window keeps working while the server stalls.
 #include "menu_input_fixture.h"
 
+#include "core/popup_mode.h"
 #include "core/weather.h"
 #include "support/http_server.h"
 #include "support/png_file.h"
 #include "support/scoped_environment.h"
 #include "ui/cursor.h"
+#include "ui/handles.h"
 #include "ui/strings.h"
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -20,6 +23,7 @@ namespace {
 using testing_support::HttpReply;
 using testing_support::HttpServer;
 using testing_support::OkReply;
+using testing_support::Redirect;
 
 const std::wstring kCelsius = L"\u00B0C";
 
@@ -145,6 +149,12 @@ TEST_F(WeatherTest, EachAnswerGivesItsRowOrCannotOpenURLAndLeavesTheRowAsItWas) 
     shortBody.contentLength = shortBody.body.size() + 100;
     HttpReply noAnswer;
     noAnswer.status = 0;
+    // Declared lengths over the 256 KiB cap, one past what 32 bits hold, in front of
+    // a good answer.
+    HttpReply overCap = OkReply(Answer("23", "26"));
+    overCap.contentLength = 256 * 1024 + 1;
+    HttpReply over32Bits = OkReply(Answer("23", "26"));
+    over32Bits.contentLength = (std::uint64_t{1} << 32) + over32Bits.body.size();
     // Pictures that a code naming a path would reach.
     folder.WriteFile(L"26.png", testing_support::SolidPng(4, 4, 0xFF000000));
     folder.WriteFile(L"weather\\a\\b.png", testing_support::SolidPng(4, 4, 0xFF000000));
@@ -198,6 +208,8 @@ TEST_F(WeatherTest, EachAnswerGivesItsRowOrCannotOpenURLAndLeavesTheRowAsItWas) 
         {.name = "close without an answer", .script = {noAnswer}, .fails = true},
         {.name = "short body", .script = {shortBody}, .fails = true},
         {.name = "1 MiB", .script = {OkReply(big)}, .fails = true},
+        {.name = "Content-Length over the cap", .script = {overCap}, .fails = true},
+        {.name = "Content-Length past 32 bits", .script = {over32Bits}, .fails = true},
         {.name = "empty body", .script = {OkReply("")}, .fails = true},
         // The day shown.
         {.name = "day 3", .script = {OkReply(Answer("23", "26", sevenDays))}, .dayOffset = 3, .run = L"33",
@@ -328,6 +340,109 @@ TEST_F(WeatherTest, ARowThatStoppedBeingAWeatherRowDuringTheWaitIsNotWritten) {
     const Saved row = SavedRow();
     EXPECT_EQ(row.run, L"old");
     EXPECT_EQ(row.caption, L"Old");
+}
+
+
+// A server that answers with redirects gets one request per click: the answer is a
+// failure, and no worker goes on asking once the click is over.
+TEST_F(WeatherTest, ARedirectIsAFailedAnswerThatIsNeverFollowed) {
+    const std::string weatherPath = "/weather/local/UKXX0085";
+    const struct {
+        const char* name;
+        std::vector<HttpReply> script;
+        HttpServer::Then then;
+    } cases[] = {
+        {"loop", {Redirect(weatherPath)}, HttpServer::Then::RepeatLast},
+        {"ping-pong", {Redirect("/ping"), Redirect("/pong")}, HttpServer::Then::RepeatScript},
+        {"3,000-character Location", {Redirect("/" + std::string(3000, 'r'))}, HttpServer::Then::RepeatLast},
+    };
+    // Followed redirects would run into the deadline, not end before it.
+    core::SetWeatherDeadlineForTests(3000);
+    const std::string before = folder.ReadFile(L"1.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server(c.script, c.then);
+        UseServer(server);
+        boxes.clear();
+        ClickWeatherRow();
+        EXPECT_EQ(boxes, std::vector<std::wstring>{L"Cannot open URL"});
+        EXPECT_EQ(folder.ReadFile(L"1.xml"), before);
+        ASSERT_TRUE(core::WaitForWeatherWorkers(5000)) << "a worker still runs after the click";
+        // With every worker ended nothing can ask again: the count is final.
+        EXPECT_EQ(server.RequestCount(), 1u);
+    }
+}
+
+// A worker abandoned at the deadline is the only one: a click while it is still
+// stuck with the server sends nothing, and once it has ended the next click works.
+TEST_F(WeatherTest, NoSecondRequestStartsWhileAnAbandonedWorkerRuns) {
+    HttpReply stalled = OkReply(Answer("23", "26"));
+    stalled.holdMs = 8000;
+    HttpServer server({stalled});
+    UseServer(server);
+    core::SetWeatherDeadlineForTests(500);
+    ClickWeatherRow();
+    ClickWeatherRow();
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Cannot open URL", L"Cannot open URL"}));
+    server.Stop();
+    ASSERT_TRUE(core::WaitForWeatherWorkers(10000));
+    EXPECT_EQ(server.RequestCount(), 1u);
+
+    HttpServer answering({OkReply(Answer("21", "26"))});
+    UseServer(answering);
+    core::SetWeatherDeadlineForTests(5000);
+    boxes.clear();
+    ClickWeatherRow();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(SavedRow().run, L"21");
+}
+
+void CALLBACK DismissThePopUp(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    // The hook's second post while the menu is up: the user closed it.
+    SendMessageW(core::Form1->Handle(), core::WM_HOOK_SHOWMENU, 0, 0);
+}
+
+TEST_F(WeatherTest, APopUpMenuDismissedDuringTheWaitStaysHiddenWhenTheAnswerArrives) {
+    HttpReply slow = OkReply(Answer("23", "26"));
+    slow.holdMs = 600;
+    HttpServer server({slow});
+    UseServer(server);
+    core::PopupMode = true;
+    ui::ScopeExit back([] { core::PopupMode = false; });
+    ASSERT_TRUE(Main().Visible());
+    SetTimer(nullptr, 0, 200, DismissThePopUp);
+    ClickWeatherRow();
+    ASSERT_EQ(SavedRow().run, L"23") << "the answer is used";
+    EXPECT_FALSE(Main().Visible());
+}
+
+// Held while a menu or dialog of ours holds the GUI thread inside the wait.
+ULONGLONG g_holdUntil = 0;
+
+void CALLBACK HoldTheThreadPastTheDeadline(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    core::WaitForWeatherWorkers(5000);  // the answer is in
+    auto& app = ui::Application::Instance();
+    while (GetTickCount64() < g_holdUntil) {
+        app.ProcessMessages();
+        Sleep(10);
+    }
+}
+
+TEST_F(WeatherTest, AnAnswerInTimeIsUsedWhenTheThreadWasHeldPastTheDeadline) {
+    HttpReply inTime = OkReply(Answer("23", "26"));
+    inTime.holdMs = 300;  // still waiting when the hold begins
+    HttpServer server({inTime});
+    UseServer(server);
+    constexpr DWORD kDeadline = 2000;
+    core::SetWeatherDeadlineForTests(kDeadline);
+    g_holdUntil = GetTickCount64() + kDeadline + 300;
+    SetTimer(nullptr, 0, 50, HoldTheThreadPastTheDeadline);
+    ClickWeatherRow();
+    ASSERT_GE(GetTickCount64(), g_holdUntil) << "the thread was held past the deadline";
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(SavedRow().run, L"23");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ WinsockSession& Winsock() {
 
 }  // namespace
 
-HttpServer::HttpServer(std::vector<HttpReply> script) : script_(std::move(script)) {
+HttpServer::HttpServer(std::vector<HttpReply> script, Then then) : script_(std::move(script)), then_(then) {
     if (script_.empty()) script_.push_back(HttpReply{});
     Winsock();
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -109,7 +109,10 @@ void HttpServer::Serve() noexcept {
         if (!Ready(AsSocket(listener_), false, kStepMs)) continue;
         SOCKET client = accept(AsSocket(listener_), nullptr, nullptr);
         if (client == INVALID_SOCKET) continue;
-        const HttpReply& reply = script_[std::min(accepted++, script_.size() - 1)];
+        const size_t step = then_ == Then::RepeatScript ? accepted % script_.size()
+                                                         : std::min(accepted, script_.size() - 1);
+        ++accepted;
+        const HttpReply& reply = script_[step];
         // Each connection on its own thread, so that a stalled answer does not hide
         // a second request behind it.
         try {

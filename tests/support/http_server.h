@@ -23,7 +23,7 @@ struct HttpReply {
     std::vector<std::string> headers;  // further header lines, without the line end
     std::string body;
     // The Content-Length sent; the body's size unless set (a larger one gives a short body).
-    std::optional<size_t> contentLength;
+    std::optional<std::uint64_t> contentLength;
     // Waits this long after reading the request before answering (a stalled server).
     int holdMs = 0;
 };
@@ -34,11 +34,23 @@ inline HttpReply OkReply(std::string body) {
     return reply;
 }
 
+// A redirect to `location`, which may be a path of this server or a whole URL.
+inline HttpReply Redirect(std::string location) {
+    HttpReply reply;
+    reply.status = 302;
+    reply.reason = "Found";
+    reply.headers.push_back("Location: " + std::move(location));
+    return reply;
+}
+
 class HttpServer {
 public:
-    // Connection n gets script[n]; once the script is used up, its last step again.
+    // What follows the script's last step: that step for every further connection,
+    // or the whole script again (two redirects that send a client back and forth).
+    enum class Then { RepeatLast, RepeatScript };
+    // Connection n gets script[n], then as `then` says.
     // Throws std::runtime_error when no socket can be had.
-    explicit HttpServer(std::vector<HttpReply> script);
+    explicit HttpServer(std::vector<HttpReply> script, Then then = Then::RepeatLast);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -65,6 +77,7 @@ private:
     bool Hold(int ms) const;
 
     std::vector<HttpReply> script_;
+    Then then_;
     std::uintptr_t listener_ = ~std::uintptr_t{0};  // INVALID_SOCKET
     int port_ = 0;
     std::atomic<bool> stopping_{false};
