@@ -42,6 +42,13 @@ std::string Days(const std::vector<std::string>& icons) {
     return days + "</dayf>";
 }
 
+// The good answer for 23 degrees and icon 26, held back by the server for ms.
+HttpReply HeldAnswer(int ms) {
+    HttpReply reply = OkReply(Answer("23", "26"));
+    reply.holdMs = ms;
+    return reply;
+}
+
 HttpReply Status(int status, std::string reason) {
     HttpReply reply = OkReply("<weather/>");
     reply.status = status;
@@ -281,9 +288,7 @@ void CALLBACK LookDuringTheWait(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST_F(WeatherTest, AStalledServerNeitherBlocksTheWindowNorOutlivesTheDeadline) {
-    HttpReply stalled = OkReply(Answer("23", "26"));
-    stalled.holdMs = 8000;
-    HttpServer server({stalled});
+    HttpServer server({HeldAnswer(8000)});
     UseServer(server);
     core::SetWeatherDeadlineForTests(1000);
     Main().StartTimer(core::TForm1::kTimer1, 300);
@@ -330,9 +335,7 @@ void CALLBACK TurnTheRowIntoAFile(HWND, UINT, UINT_PTR id, DWORD) {
 
 // The row that was clicked is written only while it is still a weather row.
 TEST_F(WeatherTest, ARowThatStoppedBeingAWeatherRowDuringTheWaitIsNotWritten) {
-    HttpReply slow = OkReply(Answer("23", "26"));
-    slow.holdMs = 600;
-    HttpServer server({slow});
+    HttpServer server({HeldAnswer(600)});
     UseServer(server);
     SetTimer(nullptr, 0, 200, TurnTheRowIntoAFile);
     ClickWeatherRow();
@@ -376,12 +379,11 @@ TEST_F(WeatherTest, ARedirectIsAFailedAnswerThatIsNeverFollowed) {
 // A worker abandoned at the deadline is the only one: a click while it is still
 // stuck with the server sends nothing, and once it has ended the next click works.
 TEST_F(WeatherTest, NoSecondRequestStartsWhileAnAbandonedWorkerRuns) {
-    HttpReply stalled = OkReply(Answer("23", "26"));
-    stalled.holdMs = 8000;
-    HttpServer server({stalled});
+    HttpServer server({HeldAnswer(8000)});
     UseServer(server);
     core::SetWeatherDeadlineForTests(500);
     ClickWeatherRow();
+    ASSERT_TRUE(server.WaitForRequests(1, 5000)) << "the first worker is held by the server";
     ClickWeatherRow();
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Cannot open URL", L"Cannot open URL"}));
     server.Stop();
@@ -404,9 +406,7 @@ void CALLBACK DismissThePopUp(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST_F(WeatherTest, APopUpMenuDismissedDuringTheWaitStaysHiddenWhenTheAnswerArrives) {
-    HttpReply slow = OkReply(Answer("23", "26"));
-    slow.holdMs = 600;
-    HttpServer server({slow});
+    HttpServer server({HeldAnswer(600)});
     UseServer(server);
     core::PopupMode = true;
     ui::ScopeExit back([] { core::PopupMode = false; });
@@ -431,9 +431,7 @@ void CALLBACK HoldTheThreadPastTheDeadline(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST_F(WeatherTest, AnAnswerInTimeIsUsedWhenTheThreadWasHeldPastTheDeadline) {
-    HttpReply inTime = OkReply(Answer("23", "26"));
-    inTime.holdMs = 300;  // still waiting when the hold begins
-    HttpServer server({inTime});
+    HttpServer server({HeldAnswer(300)});  // still waiting when the hold begins
     UseServer(server);
     constexpr DWORD kDeadline = 2000;
     core::SetWeatherDeadlineForTests(kDeadline);
