@@ -71,6 +71,19 @@ TEST_F(IndexOnStartTest, TheMenuAnswersDuringTheBuildAndTheCloseStopsItLeavingTh
     EXPECT_FALSE(folder.Exists(L"Index.dat.tmp"));
 }
 
+TEST_F(IndexOnStartTest, AFolderListAnotherProgramHoldsLeavesTheIndexAsItWas) {
+    folder.WriteFile(L"tree\\f.txt", "f");
+    folder.WriteFile(L"index.txt", ui::WideToAnsi(folder.PathOf(L"tree")) + "\r\n");
+    folder.WriteFile(L"Index.dat", "old\r\n");
+    config += L"IndexOnStart=1\r\n";
+    testing_support::FileHeldOpen held(folder.PathOf(L"index.txt"), 0);
+    ASSERT_TRUE(held.IsOpen());
+    Start();
+    ASSERT_TRUE(core::WaitForIndexBuild(10000));
+    EXPECT_EQ(folder.ReadFile(L"Index.dat"), "old\r\n");
+    EXPECT_FALSE(folder.Exists(L"Index.dat.tmp"));
+}
+
 class FolderMenuHoverTest : public MenuInputTest {};
 
 std::string FolderMenuXml(const std::wstring& folder, const std::string& filter) {
