@@ -2,7 +2,6 @@
 
 #include "ui/handles.h"
 
-#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -35,9 +34,13 @@ std::optional<FolderIdentity> RealIdentity(const std::wstring& folder) {
 std::mutex g_enumerationMutex;
 std::optional<FolderEnumeration> g_enumerationForTests;
 
+// The pattern "*.*" a folder is listed with, after its trailing backslash.
+constexpr size_t kPatternChars = 3;
+
 // One walk: one path buffer that grows and shrinks with the depth, and per depth one
 // packed list of the sub-folders met, reused by every folder at that depth, so an entry
-// costs no allocation.
+// costs no allocation. The depth is a loop, not a recursion: a tree nested as deep as
+// the longest path allows must not run the build thread out of stack.
 class Walker {
 public:
     Walker(IndexSink& sink, const FolderEnumeration& enumeration, const std::atomic<bool>& cancel)
@@ -47,45 +50,57 @@ public:
         const size_t slash = mask.find_last_of(L"\\/");
         path_.reserve(1024);
         path_.assign(mask, 0, slash == std::wstring::npos ? 0 : slash + 1);
-        return Walk(0);
+        // A NUL would end the pattern early and list another folder, at every depth.
+        if (!IndexStorable(path_) || path_.size() + kPatternChars > kMaxIndexPath) return !Cancelled();
+        return Walk();
     }
 
 private:
-    struct Ancestor {
-        size_t length = 0;  // of its path in path_, trailing backslash included
+    struct Level {
+        size_t length = 0;  // of its folder's path in path_, trailing backslash included
+        size_t next = 0;    // the next sub-folder in its packed list
         bool known = false;
         std::optional<FolderIdentity> identity;
     };
 
     bool Cancelled() const { return cancel_.load(std::memory_order_relaxed); }
 
-    // path_ holds the folder with its trailing backslash.
-    bool Walk(size_t depth) {
-        const size_t dirLength = path_.size();
-        if (folders_.size() <= depth) folders_.resize(depth + 1);
-        if (ancestors_.size() <= depth) ancestors_.resize(depth + 1);
-        ancestors_[depth] = Ancestor{dirLength, false, std::nullopt};
-        // A deque: deeper levels add lists without moving this one.
-        std::wstring& folders = folders_[depth];
-        folders.clear();
-        if (!ListFiles(dirLength, folders)) return false;
-        for (size_t at = 0; at < folders.size();) {
-            const bool link = folders[at] == L'1';
-            const size_t end = folders.find(L'\0', at + 1);
-            path_.resize(dirLength);
-            path_.append(folders, at + 1, end - at - 1);
-            at = end + 1;
-            const size_t folderLength = path_.size();
-            if (!link || MayEnter(depth)) {
-                path_ += L'\\';
-                if (!Walk(depth + 1)) return false;
-                path_.resize(folderLength);
+    // path_ holds the folder of the walk with its trailing backslash.
+    bool Walk() {
+        size_t depth = 0;
+        if (!Enter(depth)) return false;
+        for (;;) {
+            Level& level = levels_[depth];
+            const std::wstring& folders = folders_[depth];
+            if (level.next == folders.size()) {
+                if (depth == 0) return true;
+                // A folder comes after its contents.
+                path_.resize(level.length - 1);
+                --depth;
+                if (Cancelled() || !sink_.Add(path_)) return false;
+                continue;
             }
-            // A folder comes after its contents.
-            if (Cancelled() || !sink_.Add(path_)) return false;
+            const bool link = folders[level.next] == L'1';
+            const size_t end = folders.find(L'\0', level.next + 1);
+            path_.resize(level.length);
+            path_.append(folders, level.next + 1, end - level.next - 1);
+            level.next = end + 1;
+            if (path_.size() + 1 + kPatternChars <= kMaxIndexPath && (!link || MayEnter(depth))) {
+                path_ += L'\\';
+                if (!Enter(++depth)) return false;
+                continue;
+            }
+            if (path_.size() <= kMaxIndexPath && (Cancelled() || !sink_.Add(path_))) return false;
         }
-        path_.resize(dirLength);
-        return true;
+    }
+
+    // Lists the folder in path_ as the walk's level `depth`.
+    bool Enter(size_t depth) {
+        if (folders_.size() <= depth) folders_.resize(depth + 1);
+        if (levels_.size() <= depth) levels_.resize(depth + 1);
+        levels_[depth] = Level{path_.size(), 0, false, std::nullopt};
+        folders_[depth].clear();
+        return ListFiles(path_.size(), folders_[depth]);
     }
 
     // One enumeration of the folder: its files go to the sink at once, its sub-folders
@@ -102,14 +117,15 @@ private:
             const wchar_t* name = data_.cFileName;
             if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
                 // The leading dot skips ".", ".." and every dot-folder.
-                if ((attributes & kUnwalkedFolder) || name[0] == L'.' || name[0] == L'\0') continue;
+                if ((attributes & kUnwalkedFolder) || name[0] == L'.' || name[0] == L'\0' || !IndexStorable(name))
+                    continue;
                 folders += (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? L'1' : L'0';
                 folders += name;
                 folders += L'\0';
-            } else if (!(attributes & kUnlistedFile) && name[0] != L'\0') {
+            } else if (!(attributes & kUnlistedFile) && name[0] != L'\0' && IndexStorable(name)) {
                 path_.resize(dirLength);
                 path_ += name;
-                if (!sink_.Add(path_)) return false;
+                if (path_.size() <= kMaxIndexPath && !sink_.Add(path_)) return false;
             }
         } while (enumeration_.FindNext(find, data_));
         path_.resize(dirLength);
@@ -122,7 +138,7 @@ private:
         const std::optional<FolderIdentity> target = enumeration_.Identity(path_);
         if (!target) return false;
         for (size_t k = 0; k <= depth; ++k) {
-            Ancestor& ancestor = ancestors_[k];
+            Level& ancestor = levels_[k];
             if (!ancestor.known) {
                 ancestor.identity = enumeration_.Identity(path_.substr(0, ancestor.length));
                 ancestor.known = true;
@@ -136,8 +152,8 @@ private:
     const FolderEnumeration& enumeration_;
     const std::atomic<bool>& cancel_;
     std::wstring path_;
-    std::deque<std::wstring> folders_;
-    std::vector<Ancestor> ancestors_;
+    std::vector<std::wstring> folders_;
+    std::vector<Level> levels_;
     WIN32_FIND_DATAW data_{};  // an enumeration ends before the walk goes deeper
 };
 
@@ -157,6 +173,18 @@ void SetFolderEnumerationForTests(std::optional<FolderEnumeration> enumeration) 
 FolderEnumeration CurrentFolderEnumeration() {
     std::lock_guard lock(g_enumerationMutex);
     return g_enumerationForTests ? *g_enumerationForTests : RealFolderEnumeration();
+}
+
+bool IndexStorable(std::wstring_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c < 0x20) return false;
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c >= 0xDC00 || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+            ++i;
+        }
+    }
+    return true;
 }
 
 bool CollectFiles(const std::wstring& mask, IndexSink& paths, const FolderEnumeration& enumeration,

@@ -33,6 +33,14 @@ FolderEnumeration RealFolderEnumeration();
 void SetFolderEnumerationForTests(std::optional<FolderEnumeration> enumeration);
 FolderEnumeration CurrentFolderEnumeration();
 
+// The platform's longest path, and the longest line the quick-run box takes from Index.dat.
+inline constexpr size_t kMaxIndexPath = 32767;
+
+// True when Index.dat can hold the text in one line and give it back as it was: no
+// character below U+0020 (a line feed would split it, and the reader drops such lines)
+// and no unpaired surrogate (UTF-8, which Index.dat turns to, cannot carry one).
+bool IndexStorable(std::wstring_view text);
+
 // Receives the walk's paths. False stops the walk (the index file could not be written).
 class IndexSink {
 public:
@@ -43,8 +51,12 @@ public:
 // Below the folder of `mask` (a folder, a backslash, "*.*"): in each folder its files
 // (neither system nor volume entries) in file-system order, then each sub-folder (not
 // hidden or system, no leading ".") walked and then listed. A link is listed, but walked
-// only when it leads neither to the folder being walked nor to one above it. The folder
-// of `mask` is not listed itself. False when `cancel` was set or the sink refused a path.
+// only when it leads neither to the folder being walked nor to one above it. An entry
+// whose name Index.dat cannot store is left out, a folder with everything in it; a
+// folder is not walked where its pattern would pass kMaxIndexPath, and no path longer
+// than that is listed. The folder of `mask` is not listed itself, and one whose path
+// Index.dat cannot store is not walked. False when `cancel` was set or the sink
+// refused a path.
 bool CollectFiles(const std::wstring& mask, IndexSink& paths, const FolderEnumeration& enumeration,
                   const std::atomic<bool>& cancel);
 

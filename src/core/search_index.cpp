@@ -24,8 +24,9 @@ std::vector<std::wstring> ParseIndexList(std::string_view bytes) {
         size_t end = text.find_first_of(L"\r\n", start);
         if (end == std::wstring::npos) end = text.size();
         std::wstring_view line(text.data() + start, end - start);
-        // A blank line names no folder; the trimmed line is the folder as typed.
-        if (!ui::TrimSpaces(line).empty()) folders.emplace_back(line);
+        // A blank line names no folder; the trimmed line is the folder as typed. A NUL
+        // would cut the folder's pattern short and list the current folder at every depth.
+        if (!ui::TrimSpaces(line).empty() && IndexStorable(line)) folders.emplace_back(line);
         start = end;
         if (start < text.size() && text[start] == L'\r') ++start;
         if (start < text.size() && text[start] == L'\n') ++start;
@@ -33,10 +34,12 @@ std::vector<std::wstring> ParseIndexList(std::string_view bytes) {
     return folders;
 }
 
-std::vector<std::wstring> ReadIndexList(const std::wstring& path) {
-    auto bytes = ui::ReadFileBytes(path);
-    if (!bytes) return {};
-    return ParseIndexList(*bytes);
+std::optional<std::vector<std::wstring>> ReadIndexList(const std::wstring& path) {
+    if (auto bytes = ui::ReadFileBytes(path)) return ParseIndexList(*bytes);
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::vector<std::wstring>{};
+    return std::nullopt;
 }
 
 bool WriteIndexList(const std::wstring& path, const std::vector<std::wstring>& folders) {
@@ -151,12 +154,15 @@ IndexBuildResult BuildIndexFile(const std::wstring& appDir, const FolderEnumerat
         ui::UniqueFile created(
             CreateFileW(listPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     }
-    const std::vector<std::wstring> folders = ReadIndexList(listPath);
+    const std::optional<std::vector<std::wstring>> folders = ReadIndexList(listPath);
+    if (!folders) return IndexBuildResult::Failed;
     const std::wstring target = appDir + kIndexDataFile;
     const std::wstring temp = ui::AtomicTempName(target);
-    IndexBuildResult result = WriteIndexTemp(temp, folders, enumeration, cancel);
+    // Whatever ends the build, a thrown error too, leaves no temporary file behind.
+    ui::ScopeExit removeTemp([&temp] { DeleteFileW(temp.c_str()); });
+    IndexBuildResult result = WriteIndexTemp(temp, *folders, enumeration, cancel);
     if (result == IndexBuildResult::Written) result = ReplaceIndexFile(temp, target, cancel);
-    if (result != IndexBuildResult::Written) DeleteFileW(temp.c_str());
+    if (result == IndexBuildResult::Written) removeTemp.Dismiss();
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,12 @@ inline constexpr char kIndexLineEnd[] = "\r\n";
 inline constexpr char kIndexUtf8Mark[] = "\xEF\xBB\xBF";
 
 // The folder lines of index.txt, in file order. Lines end at CR LF, lone CR or lone
-// LF; blank lines are skipped. A missing or unreadable file has none.
+// LF; blank lines are skipped, and so is a line Index.dat could not store (a NUL, a
+// tab, an unpaired surrogate): it names no folder.
 std::vector<std::wstring> ParseIndexList(std::string_view bytes);
-std::vector<std::wstring> ReadIndexList(const std::wstring& path);
+// A missing file is an empty list; one that exists but cannot be read (another program
+// holds it) gives nothing, so that no build takes it for an empty list.
+std::optional<std::vector<std::wstring>> ReadIndexList(const std::wstring& path);
 // One line per folder, each ended by CR LF, in the marked-text encoding, replaced
 // atomically. False when the file could not be written.
 bool WriteIndexList(const std::wstring& path, const std::vector<std::wstring>& folders);
@@ -54,7 +58,8 @@ enum class IndexBuildResult { Written, Cancelled, Failed };
 
 // The whole build on the calling thread: index.txt made empty when missing, each of its
 // folders walked into a temporary file beside Index.dat, which then replaces Index.dat.
-// A failed or cancelled build removes its temporary file and leaves Index.dat as it was.
+// An index.txt that cannot be read fails the build. A failed or cancelled build, or one
+// left by an exception, removes its temporary file and leaves Index.dat as it was.
 IndexBuildResult BuildIndexFile(const std::wstring& appDir, const FolderEnumeration& enumeration,
                                 const std::atomic<bool>& cancel);
 

@@ -31,6 +31,7 @@ namespace {
 constexpr wchar_t kPopupMessage[] = L"Press START button for Zarvo.";
 constexpr wchar_t kRunValueFailed[] = L"Zarvo could not change its start with Windows.";
 constexpr wchar_t kConfigFailed[] = L"Zarvo could not save its settings to config.ini.";
+constexpr wchar_t kIndexListFailed[] = L"Zarvo could not save its index folders to index.txt.";
 constexpr int kPopupMessageMs = 2000;
 
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
@@ -138,7 +139,11 @@ static void ApplyDesktopMode(core::TForm1& main) {
 
 void TForm5::ApplyIndex() {
     if (!IndexChanged) return;
-    core::WriteIndexList(core::AppDir + core::kIndexListFile, IndexFolders());
+    // The change stays pending, and no build runs from the list the user has just changed.
+    if (!core::WriteIndexList(core::AppDir + core::kIndexListFile, IndexFolders())) {
+        ui::ShowMessageBox(Handle(), kIndexListFailed, L"Zarvo", MB_ICONWARNING | MB_OK);
+        return;
+    }
     core::Form1->BuildIndex();
     IndexChanged = false;
 }

@@ -12,10 +12,14 @@
 namespace dialogs {
 
 void TForm5::LoadIndexList() {
+    // A list another program holds is not shown as empty: the rows and a change not yet
+    // saved stay for the next Apply.
+    const std::optional<std::vector<std::wstring>> folders = core::ReadIndexList(core::AppDir + core::kIndexListFile);
+    if (!folders) return;
     IndexChanged = false;
     HWND list = Control(form5::kIndexListBox);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    for (const std::wstring& folder : core::ReadIndexList(core::AppDir + core::kIndexListFile))
+    for (const std::wstring& folder : *folders)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(folder.c_str()));
 }
 

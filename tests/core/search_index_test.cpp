@@ -11,6 +11,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -19,6 +20,19 @@ TEST(IndexList, SplitsEveryLineEndAndSkipsBlankLines) {
     EXPECT_EQ(core::ParseIndexList("C:\\a\r\nD:\\b\rE:\\c\nF:\\d"), (List{L"C:\\a", L"D:\\b", L"E:\\c", L"F:\\d"}));
     EXPECT_EQ(core::ParseIndexList("\r\n  \r\nC:\\a\r\n\r\n"), (List{L"C:\\a"}));
     EXPECT_EQ(core::ParseIndexList(""), List{});
+}
+
+// The NUL line once sent the walk into the current folder at every depth until the
+// build thread's stack ran out.
+TEST(IndexList, ALineIndexDatCouldNotStoreNamesNoFolder) {
+    using List = std::vector<std::wstring>;
+    using namespace std::string_literals;
+    EXPECT_EQ(core::ParseIndexList("*\0\r\nC:\\a\tb\r\nC:\\\x01\r\nC:\\ok"s), List{L"C:\\ok"});
+    // Only a UTF-16 file can hold a surrogate that is not one of a pair.
+    std::wstring utf16 = L"C:\\pair\xD83D\xDE00\r\nC:\\high\xD83Dx\r\nC:\\low\xDE00\r\nC:\\last\xD83D";
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : utf16) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    EXPECT_EQ(core::ParseIndexList(bytes), List{L"C:\\pair\xD83D\xDE00"});
 }
 
 TEST(IndexList, WritesAnsiOrMarkedUtf8AndReadsItBack) {
@@ -33,7 +47,10 @@ TEST(IndexList, WritesAnsiOrMarkedUtf8AndReadsItBack) {
     ASSERT_TRUE(core::WriteIndexList(path, wide));
     EXPECT_EQ(dir.ReadFile(L"index.txt").substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(core::ReadIndexList(path), wide);
-    EXPECT_TRUE(core::ReadIndexList(dir.PathOf(L"missing.txt")).empty());
+    EXPECT_EQ(core::ReadIndexList(dir.PathOf(L"missing.txt")), std::vector<std::wstring>{});
+    testing_support::FileHeldOpen held(path, 0);
+    ASSERT_TRUE(held.IsOpen());
+    EXPECT_FALSE(core::ReadIndexList(path).has_value()) << "a list another program holds is no empty list";
 }
 
 }  // namespace
@@ -164,6 +181,28 @@ TEST(IndexBuild, AFailedOrCancelledBuildKeepsTheOldIndexAndLeavesNoTemporaryFile
         EXPECT_FALSE(dir.Exists(L"Index.dat.tmp"));
     }
     {
+        SCOPED_TRACE("index.txt held open without sharing");
+        testing_support::FileHeldOpen held(dir.PathOf(L"index.txt"), 0);
+        ASSERT_TRUE(held.IsOpen());
+        EXPECT_EQ(Build(dir), core::IndexBuildResult::Failed);
+        EXPECT_EQ(dir.ReadFile(L"Index.dat"), "old\r\n");
+        EXPECT_FALSE(dir.Exists(L"Index.dat.tmp"));
+    }
+    {
+        SCOPED_TRACE("an error thrown during the walk");
+        core::FolderEnumeration enumeration = core::RealFolderEnumeration();
+        int entries = 0;
+        const auto next = enumeration.FindNext;
+        enumeration.FindNext = [&](HANDLE find, WIN32_FIND_DATAW& data) {
+            if (++entries == 5) throw std::bad_alloc();
+            return next(find, data);
+        };
+        const std::atomic<bool> cancel{false};
+        EXPECT_THROW(Build(dir, enumeration, cancel), std::bad_alloc);
+        EXPECT_EQ(dir.ReadFile(L"Index.dat"), "old\r\n");
+        EXPECT_FALSE(dir.Exists(L"Index.dat.tmp"));
+    }
+    {
         SCOPED_TRACE("cancelled before the walk");
         const std::atomic<bool> cancel{true};
         EXPECT_EQ(Build(dir, core::RealFolderEnumeration(), cancel), core::IndexBuildResult::Cancelled);
@@ -185,6 +224,92 @@ TEST(IndexBuild, AFailedOrCancelledBuildKeepsTheOldIndexAndLeavesNoTemporaryFile
         EXPECT_EQ(dir.ReadFile(L"Index.dat"), "old\r\n");
         EXPECT_FALSE(dir.Exists(L"Index.dat.tmp"));
     }
+}
+
+TEST(IndexBuild, AFolderLineHoldingANulEndsAtOnceAndTheOtherLinesAreWalked) {
+    TempFolder dir;
+    dir.WriteFile(L"x\\a.txt", "a");
+    dir.WriteFile(L"index.txt", std::string("*\0\r\n", 4) + ui::WideToAnsi(dir.PathOf(L"x")) + "\r\n");
+    ASSERT_EQ(Build(dir), core::IndexBuildResult::Written);
+    EXPECT_EQ(dir.ReadFile(L"Index.dat"), AnsiLines(dir, {L"x\\a.txt"}));
+    EXPECT_FALSE(dir.Exists(L"Index.dat.tmp"));
+}
+
+// U+FFFF is made through CreateFileW. Wine refuses a name with a control character and
+// cannot make one with a surrogate that is not one of a pair, both of which NTFS holds:
+// those are added to the real listing. The odd folder would list what "inside" holds.
+TEST(IndexBuild, AnEntryWhoseNameIndexDatCannotStoreIsLeftOutWithEverythingInIt) {
+    TempFolder dir;
+    dir.WriteFile(L"x\\ok.txt", "o");
+    dir.WriteFile(L"x\\max\xFFFF.txt", "m");
+    dir.WriteFile(L"x\\sub\\in.txt", "i");
+    dir.WriteFile(L"inside\\in.txt", "i");
+    dir.WriteFile(L"index.txt", ui::WideToAnsi(dir.PathOf(L"x")));
+    struct Odd {
+        std::wstring name;
+        DWORD attributes;
+    };
+    const std::vector<Odd> odd = {{L"one\x0001.txt", FILE_ATTRIBUTE_ARCHIVE},
+                                  {L"line\nfeed.txt", FILE_ATTRIBUTE_ARCHIVE},
+                                  {L"half\xD800.txt", FILE_ATTRIBUTE_ARCHIVE},
+                                  {L"fold\x0001", FILE_ATTRIBUTE_DIRECTORY}};
+    const core::FolderEnumeration real = core::RealFolderEnumeration();
+    std::map<HANDLE, size_t> added;  // per listing of x, the odd entries handed out
+    core::FolderEnumeration enumeration = real;
+    enumeration.FindFirst = [&](const std::wstring& pattern, WIN32_FIND_DATAW& data) {
+        if (pattern.find(L"fold\x0001") != std::wstring::npos) return real.FindFirst(dir.PathOf(L"inside\\*.*"), data);
+        const HANDLE find = real.FindFirst(pattern, data);
+        if (pattern == dir.PathOf(L"x\\*.*")) added[find] = 0;
+        return find;
+    };
+    enumeration.FindNext = [&](HANDLE find, WIN32_FIND_DATAW& data) {
+        if (real.FindNext(find, data)) return true;
+        const auto listing = added.find(find);
+        if (listing == added.end() || listing->second == odd.size()) return false;
+        const Odd& entry = odd[listing->second++];
+        data = WIN32_FIND_DATAW{};
+        data.dwFileAttributes = entry.attributes;
+        wcscpy_s(data.cFileName, entry.name.c_str());
+        return true;
+    };
+    const std::atomic<bool> cancel{false};
+    ASSERT_EQ(Build(dir, enumeration, cancel), core::IndexBuildResult::Written);
+    std::vector<std::wstring> expected = {dir.PathOf(L"x\\ok.txt"), dir.PathOf(L"x\\max\xFFFF.txt"),
+                                          dir.PathOf(L"x\\sub\\in.txt"), dir.PathOf(L"x\\sub")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(SortedLines(ui::DecodeMarkedText(dir.ReadFile(L"Index.dat"))), expected);
+}
+
+// A folder that holds itself again and again, as a NUL in the pattern once made every
+// folder do: the walk goes exactly as deep as the longest path allows, and no deeper.
+TEST(IndexBuild, TheWalkStopsDescendingWhereThePathWouldPassTheLongestPath) {
+    struct Counting : core::IndexSink {
+        size_t lines = 0, longest = 0;
+        bool Add(std::wstring_view path) override {
+            ++lines;
+            longest = std::max(longest, path.size());
+            return true;
+        }
+    } sink;
+    size_t longestPattern = 0;
+    core::FolderEnumeration endless;
+    endless.FindFirst = [&](const std::wstring& pattern, WIN32_FIND_DATAW& data) {
+        longestPattern = std::max(longestPattern, pattern.size());
+        data = WIN32_FIND_DATAW{};
+        data.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+        wcscpy_s(data.cFileName, L"a");
+        return reinterpret_cast<HANDLE>(1);
+    };
+    endless.FindNext = [](HANDLE, WIN32_FIND_DATAW&) { return false; };
+    endless.FindClose = [](HANDLE) {};
+    endless.Identity = [](const std::wstring&) { return std::nullopt; };
+    const std::atomic<bool> cancel{false};
+    // The first pattern takes 9 characters and each level adds "a\", so the deepest
+    // pattern can be exactly the longest path; the folder in it is listed, not walked.
+    ASSERT_TRUE(core::CollectFiles(L"C:\\ab\\*.*", sink, endless, cancel));
+    EXPECT_EQ(longestPattern, core::kMaxIndexPath) << "walked as deep as the platform allows";
+    EXPECT_EQ(sink.lines, (core::kMaxIndexPath - 9) / 2 + 1);
+    EXPECT_EQ(sink.longest, core::kMaxIndexPath - 2);
 }
 
 // Wine makes no symbolic links (CreateSymbolicLinkW succeeds and makes nothing), so the

@@ -71,6 +71,49 @@ TEST_F(IndexOnStartTest, TheMenuAnswersDuringTheBuildAndTheCloseStopsItLeavingTh
     EXPECT_FALSE(folder.Exists(L"Index.dat.tmp"));
 }
 
+TEST_F(IndexOnStartTest, AFolderListAnotherProgramHoldsLeavesTheIndexAsItWas) {
+    folder.WriteFile(L"tree\\f.txt", "f");
+    folder.WriteFile(L"index.txt", ui::WideToAnsi(folder.PathOf(L"tree")) + "\r\n");
+    folder.WriteFile(L"Index.dat", "old\r\n");
+    config += L"IndexOnStart=1\r\n";
+    testing_support::FileHeldOpen held(folder.PathOf(L"index.txt"), 0);
+    ASSERT_TRUE(held.IsOpen());
+    Start();
+    ASSERT_TRUE(core::WaitForIndexBuild(10000));
+    EXPECT_EQ(folder.ReadFile(L"Index.dat"), "old\r\n");
+    EXPECT_FALSE(folder.Exists(L"Index.dat.tmp"));
+}
+
+// A walk held in one call longer than the close waits, as a dead network share holds it.
+TEST_F(IndexOnStartTest, ABuildThatOutlivesTheClosesWaitRemovesItsTemporaryFileWhenItEnds) {
+    folder.WriteFile(L"tree\\a.txt", "a");
+    folder.WriteFile(L"tree\\b.txt", "b");
+    folder.WriteFile(L"index.txt", ui::WideToAnsi(folder.PathOf(L"tree")) + "\r\n");
+    folder.WriteFile(L"Index.dat", "old\r\n");
+    config += L"IndexOnStart=1\r\n";
+    // Shared: the build holds them until it ends, whatever the test does meanwhile.
+    const std::shared_ptr<void> release(CreateEventW(nullptr, TRUE, FALSE, nullptr), CloseHandle);
+    const auto held = std::make_shared<std::atomic<bool>>(false);
+    ui::ScopeExit letGo([release] { SetEvent(release.get()); });
+    core::FolderEnumeration stuck = core::RealFolderEnumeration();
+    stuck.FindNext = [next = stuck.FindNext, release, held](HANDLE find, WIN32_FIND_DATAW& data) {
+        *held = true;
+        WaitForSingleObject(release.get(), INFINITE);
+        return next(find, data);
+    };
+    core::SetFolderEnumerationForTests(stuck);
+    Start();
+    while (!*held) Sleep(1);
+    ASSERT_TRUE(folder.Exists(L"Index.dat.tmp")) << "the build is writing";
+
+    core::DestroyForms();
+    ASSERT_FALSE(core::WaitForIndexBuild(0)) << "the build outlived the close's wait";
+    SetEvent(release.get());
+    ASSERT_TRUE(core::WaitForIndexBuild(10000));
+    EXPECT_EQ(folder.ReadFile(L"Index.dat"), "old\r\n");
+    EXPECT_FALSE(folder.Exists(L"Index.dat.tmp"));
+}
+
 class FolderMenuHoverTest : public MenuInputTest {};
 
 std::string FolderMenuXml(const std::wstring& folder, const std::string& filter) {

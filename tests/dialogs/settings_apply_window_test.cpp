@@ -6,12 +6,14 @@
 #include "core/startup.h"
 #include "popups/form2.h"
 #include "popups/zv_hint.h"
+#include "support/held_file.h"
 #include "ui/cursor.h"
 #include "ui/files.h"
 #include "ui/strings.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -146,6 +148,48 @@ TEST_F(SettingsTest, IndexFoldersAreSavedInTheMarkedEncodingOnlyWhenNeeded) {
               (std::vector<std::wstring>{L"C:\\caf\u00e9", L"C:\\\u65e5\u672c"}));
     ASSERT_EQ(shellCalls.size(), 1u);
     EXPECT_EQ(shellCalls[0], L"open C:\\\u65e5\u672c");
+}
+
+TEST_F(SettingsTest, AnIndexListThatCannotBeSavedIsReportedAndStaysPendingWithoutABuild) {
+    folder.WriteFile(L"x\\f.txt", "f");
+    folder.WriteFile(core::kIndexListFile, "C:\\old\r\n");
+    folder.WriteFile(core::kIndexDataFile, "C:\\old\\kept.txt\r\n");
+    Start();
+    dialogs::ChooserFunctions choosers;
+    choosers.BrowseFolder = [&](HWND, std::wstring& name, std::wstring& path) {
+        name = path = folder.PathOf(L"x");
+        return true;
+    };
+    dialogs::SetChoosersForTests(choosers);
+    std::optional<testing_support::FileHeldOpen> held;
+    const auto rows = [&] { return SendMessageW(Control(kIndexListBox), LB_GETCOUNT, 0, 0); };
+    ASSERT_TRUE(RunSettings({[&] {
+                                 ASSERT_EQ(rows(), 1);
+                                 held.emplace(folder.PathOf(core::kIndexListFile), 0);
+                                 ASSERT_TRUE(held->IsOpen());
+                                 ShowTab(kIndexingTab);
+                                 Click(kAddToIndexBtn);
+                             },
+                             [&] { Ok(); }}));
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"Zarvo could not save its index folders to index.txt."});
+    EXPECT_TRUE(Dialog().IndexChanged);
+    ASSERT_TRUE(core::WaitForIndexBuild(10000));
+    EXPECT_EQ(folder.ReadFile(core::kIndexDataFile), "C:\\old\\kept.txt\r\n") << "no build from the old list";
+    EXPECT_FALSE(folder.Exists(L"Index.dat.tmp"));
+
+    // Still held at the next showing: the rows are not taken for an empty list, and the
+    // next Apply once the file is free saves them and builds.
+    ASSERT_TRUE(RunSettings({[&] {
+                                 EXPECT_EQ(rows(), 2);
+                                 held.reset();
+                                 ShowTab(kAdvancedTab);
+                                 Click(kCheckBox1);
+                             },
+                             [&] { Ok(); }}));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(folder.ReadFile(core::kIndexListFile), "C:\\old\r\n" + ui::WideToAnsi(folder.PathOf(L"x")) + "\r\n");
+    ASSERT_TRUE(core::WaitForIndexBuild(10000));
+    EXPECT_EQ(folder.ReadFile(core::kIndexDataFile), ui::WideToAnsi(folder.PathOf(L"x\\f.txt")) + "\r\n");
 }
 
 class SettingsRunTest : public SettingsTest {};
