@@ -173,6 +173,10 @@ TEST_F(SettingsTest, ApplyAndCloseReplaceConfigIniWholeInOneStep) {
     Start();
     const std::string before = folder.ReadFile(L"config.ini");
     std::vector<std::string> atReplace;  // the file as it stood at each replace
+    // One replace, made while the file was still `expected` whole.
+    auto oneReplaceOver = [&](const std::string& expected) {
+        return atReplace.size() == 1 && atReplace[0] == expected;
+    };
     bool stop = true;
     ui::SetIniReplaceHookForTests([&](const std::wstring& path) {
         atReplace.push_back(ui::ReadFileBytes(path).value_or("(unreadable)"));
@@ -182,24 +186,24 @@ TEST_F(SettingsTest, ApplyAndCloseReplaceConfigIniWholeInOneStep) {
 
     // Stopped right before the replace, as a crash there would stop it.
     ASSERT_TRUE(RunSettings({[&] { Click(kCheckBox10); }, [&] { Ok(); }}));
-    EXPECT_EQ(atReplace, std::vector<std::string>{before});
+    EXPECT_TRUE(oneReplaceOver(before)) << atReplace.size() << " replaces";
     EXPECT_EQ(folder.ReadFile(L"config.ini"), before);
     EXPECT_EQ(boxes, std::vector<std::wstring>{L"Zarvo could not save its settings to config.ini."});
 
     stop = false;
     atReplace.clear();
     ASSERT_TRUE(RunSettings({[&] { Click(kCheckBox10); }, [&] { Ok(); }}));
-    EXPECT_EQ(atReplace, std::vector<std::string>{before});
+    EXPECT_TRUE(oneReplaceOver(before)) << atReplace.size() << " replaces";
     EXPECT_EQ(Effects(L"OnMouse"), L"0");
     EXPECT_EQ(Weather(L"WeatherDayOffset"), L"0");
     EXPECT_EQ(General(L"VistaBlur"), L"1");
     const std::string applied = folder.ReadFile(L"config.ini");
-    EXPECT_NE(applied.find("; kept as it is"), std::string::npos);
+    EXPECT_NE(folder.ReadText(L"config.ini").find(L"; kept as it is"), std::wstring::npos);
 
     stop = true;
     atReplace.clear();
     CloseMainWindow();
-    EXPECT_EQ(atReplace, std::vector<std::string>{applied});
+    EXPECT_TRUE(oneReplaceOver(applied)) << atReplace.size() << " replaces";
     EXPECT_EQ(folder.ReadFile(L"config.ini"), applied);
     EXPECT_FALSE(folder.Exists(L"config.ini.tmp"));
 }
