@@ -1,8 +1,10 @@
 #include "core/settings.h"
 
 #include "ui/files.h"
+#include "ui/strings.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace core {
 namespace {
@@ -34,21 +36,16 @@ std::uint8_t SoundRule(std::uint8_t value, const std::wstring& soundFile) {
     return ui::FileExists(soundFile) ? value : 0;
 }
 
-// Every write is attempted even after one fails, so a single bad key does not lose
-// the rest; the result says whether all of them landed.
+// The keys of one save, stored together in a single replace of the file.
 class Writer {
 public:
-    explicit Writer(ui::Ini& ini) : ini_(ini) {}
-    void Int(SettingKey k, int value) { ok_ &= ini_.WriteInteger(k.section, k.key, value); }
+    void Int(SettingKey k, int value) { Str(k, ui::IntToStr(value)); }
     void Flag(SettingKey k, bool value) { Int(k, value ? 1 : 0); }
-    void Str(SettingKey k, const std::wstring& value) {
-        ok_ &= ini_.WriteString(k.section, k.key, value);
-    }
-    bool Ok() const { return ok_; }
+    void Str(SettingKey k, const std::wstring& value) { edits_.push_back({std::wstring(k.section), std::wstring(k.key), value}); }
+    bool Commit(ui::Ini& ini) const { return ini.Write(edits_); }
 
 private:
-    ui::Ini& ini_;
-    bool ok_ = true;
+    std::vector<ui::IniEdit> edits_;
 };
 
 }  // namespace
@@ -122,17 +119,17 @@ void ReadRemaining(const ui::Ini& ini, Settings& s, const std::wstring& appDir) 
 int ClampTop(int top, int screenHeight) { return top < 0 || top > screenHeight ? 0 : top; }
 
 bool WriteCloseSettings(ui::Ini& ini, int top, int left, bool locked, std::optional<std::uint8_t> position) {
-    Writer w(ini);
+    Writer w;
     w.Int(kKeys.Y, top);
     w.Int(kKeys.X, left);
     w.Flag(kKeys.lock, locked);
     if (position) w.Int(kKeys.Position, *position);
-    return w.Ok();
+    return w.Commit(ini);
 }
 
 bool WriteApplySettings(ui::Ini& ini, const Settings& s, bool languageChanged,
                         bool appearanceChanged) {
-    Writer w(ini);
+    Writer w;
     w.Int(kKeys.OnMouse, s.OnMouse);
     w.Int(kKeys.Menu, s.Menu);
     w.Int(kKeys.OnClick, s.OnClick);
@@ -166,7 +163,7 @@ bool WriteApplySettings(ui::Ini& ini, const Settings& s, bool languageChanged,
     w.Int(kKeys.ShowCount, s.ShowCount);
     if (languageChanged) w.Str(kKeys.Language, s.Language);
     if (appearanceChanged) w.Str(kKeys.LastSkin, s.LastSkin);
-    return w.Ok();
+    return w.Commit(ini);
 }
 
 }  // namespace core

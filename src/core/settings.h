@@ -134,10 +134,11 @@ int ClampTop(int top, int screenHeight);
 // The close query's writes: Y, X and lock, then Position when there is one to store
 // (5 for pop-up mode, or the side a header drag chose); without one the stored
 // Position stays as it is. True when every write succeeded. The caller skips it on a
-// CD-ROM.
+// CD-ROM. The keys are stored in one replace of the file.
 bool WriteCloseSettings(ui::Ini& ini, int top, int left, bool locked, std::optional<std::uint8_t> position);
 // The settings dialog's Apply; the keys only a user edits by hand are never
-// written. True when every write succeeded.
+// written. The keys are stored in one replace of the file, so a crash leaves the old
+// settings or the new ones. True when every write succeeded.
 bool WriteApplySettings(ui::Ini& ini, const Settings& settings, bool languageChanged,
                         bool appearanceChanged);
 

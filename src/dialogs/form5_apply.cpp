@@ -22,6 +22,8 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 namespace dialogs {
 
 using namespace form5;
@@ -38,6 +40,13 @@ int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 int Rounded(double value) { return static_cast<int>(ui::RoundEven(value)); }
 std::uint8_t Flag(bool on) { return on ? 1 : 0; }
+
+// A line break pasted into the field would be refused by config.ini's writer (it
+// could start a key of its own), so it goes with the blanks.
+std::wstring WeatherCodeOf(std::wstring text) {
+    std::erase_if(text, [](wchar_t c) { return c == L'\r' || c == L'\n'; });
+    return std::wstring(ui::TrimSpaces(text));
+}
 
 void HideForm(ui::Form* form) {
     if (form) form->Hide();
@@ -71,7 +80,7 @@ void TForm5::CollectSettings() {
     s.ShowCount = Stored(kFolderMenuItemsCount, s.ShowCount, count);
     main.ShowCount = s.ShowCount;
     s.DegreeType = Box(kRadioButton5) ? 0 : 1;
-    s.WeatherCode = std::wstring(ui::TrimSpaces(ui::ControlText(Control(kWeatherEdit))));
+    s.WeatherCode = WeatherCodeOf(ui::ControlText(Control(kWeatherEdit)));
     s.WeatherDayOffset =
         Stored(kWeatherDayCombo, s.WeatherDayOffset, ui::ComboIndex(Control(kWeatherDayCombo)));
     s.ColorizeColor = static_cast<int>(PanelColor);

@@ -1,4 +1,5 @@
 #include "core/settings.h"
+#include "support/held_file.h"
 #include "support/temp_folder.h"
 #include "ui/files.h"
 #include "ui/ini.h"
@@ -8,6 +9,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <string>
 #include <vector>
@@ -112,6 +114,99 @@ TEST(Ini, WriteIntoAMissingFolderFailsAndCreatesNothing) {
     EXPECT_FALSE(ini.WriteString(L"General", L"X", L"1"));
     EXPECT_FALSE(ini.WriteInteger(L"General", L"X", 1));
     EXPECT_FALSE(ui::DirectoryExists(dir.PathOf(L"absent")));
+}
+
+std::string Utf16Bytes(const std::wstring& text) {
+    std::string bytes = "\xFF\xFE";
+    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    return bytes;
+}
+
+// Each row: the file before (nothing: no file), one batch of edits, the exact bytes
+// after. Every stored value must also read back through the platform's routines.
+TEST(Ini, WriterKeepsEveryOtherLineAndTheFilesEncoding) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;
+        std::vector<ui::IniEdit> edits;
+        std::string after;
+    };
+    const std::wstring utf16Start =
+        L"; written by hand\r\n[general]\r\nx=1\r\nUnknown=keep\r\n\r\n[Effects]\r\nZoom=3\r\n";
+    const Case cases[] = {
+        {"utf16: replaced in place whatever the case, added at the end of the section, new section last",
+         Utf16Bytes(utf16Start),
+         {{L"General", L"X", L"5"}, {L"General", L"Language", L"Сланец"}, {L"Weather", L"WeatherCode", L"AB"}},
+         Utf16Bytes(L"; written by hand\r\n[general]\r\nx=5\r\nUnknown=keep\r\nLanguage=Сланец\r\n\r\n"
+                    L"[Effects]\r\nZoom=3\r\n[Weather]\r\nWeatherCode=AB\r\n")},
+        {"ansi stays ansi, its accented text too", std::string("[General]\r\nLastSkin=Old\r\nName=Gr\xFC\xDF" "e\r\n"),
+         {{L"General", L"LastSkin", L"New"}},
+         "[General]\r\nLastSkin=New\r\nName=Gr\xFC\xDF" "e\r\n"},
+        {"ansi that must take Cyrillic becomes utf16 whole", std::string("[General]\r\nName=Gr\xFC\xDF" "e\r\n"),
+         {{L"General", L"LastSkin", L"Сланец"}},
+         Utf16Bytes(L"[General]\r\nName=Grüße\r\nLastSkin=Сланец\r\n")},
+        {"utf8 with its mark stays utf8", std::string("\xEF\xBB\xBF[General]\r\nA=\xC3\xA9\r\n"),
+         {{L"General", L"B", L"Сланец"}},
+         "\xEF\xBB\xBF[General]\r\nA=\xC3\xA9\r\nB=\xD0\xA1\xD0\xBB\xD0\xB0\xD0\xBD\xD0\xB5\xD1\x86\r\n"},
+        {"missing file is created as utf16", std::nullopt, {{L"General", L"X", L"1"}},
+         Utf16Bytes(L"[General]\r\nX=1\r\n")},
+        {"empty file has no encoding to keep", std::string(), {{L"General", L"X", L"1"}},
+         Utf16Bytes(L"[General]\r\nX=1\r\n")},
+        {"line feeds alone and a missing last break", std::string("[General]\nX=1\n\n[Weather]\nA=1"),
+         {{L"General", L"Y", L"2"}, {L"Weather", L"B", L"3"}},
+         "[General]\nX=1\nY=2\n\n[Weather]\nA=1\r\nB=3\r\n"},
+        {"only the first of two same sections, only its first key",
+         std::string("[General]\r\nX=1\r\nX=2\r\n[General]\r\nX=3\r\n"), {{L"General", L"X", L"9"}},
+         "[General]\r\nX=9\r\nX=2\r\n[General]\r\nX=3\r\n"},
+        {"keys before any section and lookalike lines are not the key",
+         std::string("X=1\r\n[General]\r\n;X=2\r\nXY=3\r\n[Gen\r\n"), {{L"General", L"X", L"9"}},
+         "X=1\r\n[General]\r\n;X=2\r\nXY=3\r\n[Gen\r\nX=9\r\n"},
+        {"spaces around the key and value are the reader's, kept on other lines",
+         std::string("[General]\r\n  X  =  1  \r\n Y = 2\r\n"), {{L"General", L"X", L"7"}},
+         "[General]\r\nX=7\r\n Y = 2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::wstring path = dir.PathOf(L"config.ini");
+        if (c.before) WriteAnsi(path, *c.before);
+        ui::Ini ini(path);
+        EXPECT_TRUE(ini.Write(c.edits));
+        EXPECT_EQ(Bytes(path), c.after);
+        for (const ui::IniEdit& edit : c.edits)
+            EXPECT_EQ(ui::Ini(path).ReadString(edit.section, edit.key, L"(none)"), edit.value);
+        EXPECT_FALSE(ui::FileExists(ui::AtomicTempName(path)));
+    }
+}
+
+TEST(Ini, ValueThatWouldStartAnotherLineIsRefusedAndTheRestStored) {
+    for (const std::wstring& bad : {std::wstring(L"A\r\n[General]\r\nLastSkin=x"), std::wstring(L"A\nB=1"),
+                                   std::wstring(L"A\rB=1"), std::wstring(L"A\0B", 3)}) {
+        TempFolder dir;
+        const std::wstring path = dir.PathOf(L"config.ini");
+        WriteAnsi(path, "[General]\r\nLastSkin=Old\r\n");
+        ui::Ini ini(path);
+        EXPECT_FALSE(ini.Write({{L"Weather", L"WeatherCode", bad}, {L"General", L"X", L"4"}}));
+        EXPECT_FALSE(ini.WriteString(L"Weather", L"WeatherCode", bad));
+        EXPECT_EQ(Bytes(path), "[General]\r\nLastSkin=Old\r\nX=4\r\n");
+    }
+}
+
+TEST(Ini, FileHeldByAnotherProgramIsReportedAndKept) {
+    // Without sharing it cannot even be read; with read sharing it cannot be replaced.
+    for (DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ}}) {
+        TempFolder dir;
+        const std::wstring path = dir.PathOf(L"config.ini");
+        const std::string before = Utf16Bytes(L"[General]\r\nX=1\r\n");
+        WriteAnsi(path, before);
+        {
+            testing_support::FileHeldOpen held(path, share);
+            ASSERT_TRUE(held.IsOpen());
+            EXPECT_FALSE(ui::Ini(path).WriteString(L"General", L"X", L"2")) << share;
+        }
+        EXPECT_EQ(Bytes(path), before) << share;
+        EXPECT_FALSE(ui::FileExists(ui::AtomicTempName(path))) << share;
+    }
 }
 
 // ---- reading --------------------------------------------------------------------
@@ -355,7 +450,7 @@ TEST(SettingsWrite, ApplyWritesItsKeysInOrderAndNoHandOnlyKey) {
     s.HideSplashScreen = true; s.VistaBlur = true; s.StandardContextMenu = 0;
     s.HintFontSize = 20; s.HintFontName = L"Tahoma"; s.lock = true; s.X = 7; s.Y = 8;
 
-    // The profile routines group keys by section, in the order each was first written.
+    // Keys are grouped by section, in the order each was first written.
     for (bool languageChanged : {false, true}) {
         for (bool appearanceChanged : {false, true}) {
             std::vector<std::wstring> expected = {

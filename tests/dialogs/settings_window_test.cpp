@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "ui/cursor.h"
 #include "ui/files.h"
+#include "ui/handles.h"
 
 namespace {
 
@@ -84,6 +85,9 @@ TEST_F(SettingsTest, StoredValuesShowInTheirControlsAndComeBack) {
          [](SettingsTest& t) { EXPECT_EQ(t.Text(kLabel4), L"60%"); }, {{L"Effects/BackgroundTransparent", L"60"}}},
         {"weather code trimmed", L"", L"", [](SettingsTest& t) { t.SetText(kWeatherEdit, L"  ab  "); }, nullptr,
          {{L"Weather/WeatherCode", L"ab"}}},
+        {"weather code loses its line breaks", L"", L"",
+         [](SettingsTest& t) { t.SetText(kWeatherEdit, L" UK\r\nXX\n0085\r "); }, nullptr,
+         {{L"Weather/WeatherCode", L"UKXX0085"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +163,49 @@ TEST_F(SettingsTest, ConfigFileThatCannotBeWrittenIsReported) {
     RemoveDirectoryW(path.c_str());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], L"Zarvo could not save its settings to config.ini.");
+}
+
+// A crash or a full disk while the settings are saved leaves the old file or the new
+// one: Apply and the close each store all their keys in one replace, and until it
+// config.ini is the old file byte for byte.
+TEST_F(SettingsTest, ApplyAndCloseReplaceConfigIniWholeInOneStep) {
+    config += L"; kept as it is\r\nVistaBlur=1\r\n";
+    Start();
+    const std::string before = folder.ReadFile(L"config.ini");
+    std::vector<std::string> atReplace;  // the file as it stood at each replace
+    // One replace, made while the file was still `expected` whole.
+    auto oneReplaceOver = [&](const std::string& expected) {
+        return atReplace.size() == 1 && atReplace[0] == expected;
+    };
+    bool stop = true;
+    ui::SetIniReplaceHookForTests([&](const std::wstring& path) {
+        atReplace.push_back(ui::ReadFileBytes(path).value_or("(unreadable)"));
+        return !stop;
+    });
+    ui::ScopeExit unhook([] { ui::SetIniReplaceHookForTests(nullptr); });
+
+    // Stopped right before the replace, as a crash there would stop it.
+    ASSERT_TRUE(RunSettings({[&] { Click(kCheckBox10); }, [&] { Ok(); }}));
+    EXPECT_TRUE(oneReplaceOver(before)) << atReplace.size() << " replaces";
+    EXPECT_EQ(folder.ReadFile(L"config.ini"), before);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"Zarvo could not save its settings to config.ini."});
+
+    stop = false;
+    atReplace.clear();
+    ASSERT_TRUE(RunSettings({[&] { Click(kCheckBox10); }, [&] { Ok(); }}));
+    EXPECT_TRUE(oneReplaceOver(before)) << atReplace.size() << " replaces";
+    EXPECT_EQ(Effects(L"OnMouse"), L"0");
+    EXPECT_EQ(Weather(L"WeatherDayOffset"), L"0");
+    EXPECT_EQ(General(L"VistaBlur"), L"1");
+    const std::string applied = folder.ReadFile(L"config.ini");
+    EXPECT_NE(folder.ReadText(L"config.ini").find(L"; kept as it is"), std::wstring::npos);
+
+    stop = true;
+    atReplace.clear();
+    CloseMainWindow();
+    EXPECT_TRUE(oneReplaceOver(applied)) << atReplace.size() << " replaces";
+    EXPECT_EQ(folder.ReadFile(L"config.ini"), applied);
+    EXPECT_FALSE(folder.Exists(L"config.ini.tmp"));
 }
 
 TEST_F(SettingsTest, CancelledFolderAndColourAreGoneAtTheNextShowing) {

@@ -1,7 +1,8 @@
 // The real Zarvo.exe's settings dialog: opened from the context menu, the "Advanced"
 // tab and the start-up box clicked and Enter pressed with real input; config.ini and
-// the user's Run key checked. The suite holds the "run-key" lock, and the value is
-// deleted at the end: a restart of the prefix would start whatever the key lists.
+// the user's Run key checked, config.ini also after a kill during Apply. The suite
+// holds the "run-key" lock, and the value is deleted at the end: a restart of the
+// prefix would start whatever the key lists.
 #include "e2e_helpers.h"
 
 #include "support/child_windows.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -105,6 +108,14 @@ protected:
     // The "Advanced" tab and the start-up box clicked, Enter pressed; the box's state
     // before the click.
     bool ToggleStartUp(HWND dialog) {
+        const bool before = ClickStartUp(dialog);
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); })) << "Enter did not close the dialog";
+        return before;
+    }
+
+    // The "Advanced" tab and the start-up box clicked; the box's state before the click.
+    bool ClickStartUp(HWND dialog) {
         const RECT tabs = e2e::RectOf(GetDlgItem(dialog, kPageControl1));
         ClickAt({tabs.left + 2 + kAdvancedTab * kTabWidth + kTabWidth / 2, tabs.top + 10});
         HWND box = testing_support::DescendantWithId(dialog, kCheckBox1);
@@ -113,8 +124,6 @@ protected:
         const RECT r = e2e::RectOf(box);
         ClickAt({r.left + 7, (r.top + r.bottom) / 2});
         EXPECT_TRUE(WaitUntil([&] { return (SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != before; }));
-        PressKey(VK_RETURN);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); })) << "Enter did not close the dialog";
         return before;
     }
 };
@@ -139,6 +148,45 @@ TEST_F(SettingsE2E, StartUpBoxAddsAndRemovesTheUsersRunEntry) {
     ASSERT_TRUE(dialog) << "no settings dialog the second time";
     EXPECT_TRUE(ToggleStartUp(dialog));
     EXPECT_TRUE(WaitUntil([&] { return UserRunValue() == L"(none)"; }));
+}
+
+// Killed at several moments after Enter starts Apply, the program leaves config.ini as
+// the old file or the new one, whole, every time: never a torn, empty or half-written
+// one. The first run is let finish to learn the new file.
+TEST_F(SettingsE2E, KillDuringApplyLeavesTheOldOrTheNewConfigIniWhole) {
+    const std::string before = folder.ReadFile(L"config.ini");
+    std::string after;
+    int old = 0, whole = 0;
+    std::optional<testing_support::ZarvoProcess> trial;
+    for (const int delayMs : {-1, 0, 2, 5, 10, 15, 20, 30, 50, 80}) {
+        SCOPED_TRACE(delayMs);
+        if (delayMs >= 0) {
+            folder.WriteFile(L"config.ini", before);
+            DeleteUserRunValue();
+            trial.reset();
+            current = &trial.emplace();
+            trial->Start(folder);
+            ASSERT_TRUE(trial->WaitForWindow(L"TEditBox"));
+        }
+        HWND dialog = OpenSettings();
+        ASSERT_TRUE(dialog) << "no settings dialog";
+        ClickStartUp(dialog);
+        PressKey(VK_RETURN);
+        if (delayMs < 0) {
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); })) << "Enter did not close the dialog";
+            after = folder.ReadFile(L"config.ini");
+            ASSERT_NE(after, before) << "Apply stored nothing";
+        } else {
+            Sleep(static_cast<DWORD>(delayMs));
+        }
+        current->Kill();
+        ASSERT_FALSE(current->IsRunning());
+        const std::string found = folder.ReadFile(L"config.ini");
+        EXPECT_TRUE(found == before || found == after) << found.size() << " bytes";
+        (found == before ? old : whole) += 1;
+    }
+    // Which side each kill fell on depends on the machine's speed; both count as whole.
+    std::printf("kills that left the old file: %d, the new one: %d\n", old, whole);
 }
 
 // Started with the shipped translation as its language.
