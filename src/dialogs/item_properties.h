@@ -129,7 +129,11 @@ std::optional<std::wstring> CheckValues(const DialogValues& values);
 // A target of blanks only is written empty; IconFile is written as given (the
 // caller abbreviates it first). A type index outside -1..14, or a system tool
 // outside the tool list, writes nothing; a show index outside 0..2 writes 0.
-void WriteItemNode(ui::XmlNode node, const DialogValues& values);
+// With `opened`, the values the dialog showed before the user's edits, a field that
+// would be written as it would have been then keeps its stored text, and sub-items
+// are removed only when the kind or the pop-up switch changed.
+void WriteItemNode(ui::XmlNode node, const DialogValues& values,
+                   const std::optional<DialogValues>& opened = std::nullopt);
 
 // OK's icon path form: a prefix equal to `systemDir` becomes "%SYSTEM%", else the
 // program's drive (letter and colon) becomes "%DISK%". Case-sensitive, as stored
