@@ -307,7 +307,9 @@ struct ItemField {
 // Steps 4 and 5 of OK as name and text, in the order missing children are created.
 std::vector<ItemField> ItemFields(const DialogValues& values) {
     std::vector<ItemField> fields;
-    auto add = [&fields](std::wstring_view name, std::wstring_view text) { fields.push_back({name, std::wstring(text)}); };
+    auto add = [&fields](std::wstring_view name, std::wstring_view text) {
+        fields.push_back({name, std::wstring(text)});
+    };
     const int type = values.TypeIndex;
     switch (type) {
     case kLinkType:
@@ -379,10 +381,19 @@ void WriteItemNode(ui::XmlNode node, const DialogValues& values, const std::opti
     if (!WritableIndexes(values)) return;
     const std::vector<ItemField> before =
         opened && WritableIndexes(*opened) ? ItemFields(*opened) : std::vector<ItemField>();
-    for (const ItemField& field : ItemFields(values)) {
+    const std::vector<ItemField> now = ItemFields(values);
+    auto unchanged = [&before](const ItemField& field) {
+        return std::find(before.begin(), before.end(), field) != before.end();
+    };
+    // The icon is one choice of file and index: a new one writes both.
+    const bool iconUnchanged = std::all_of(now.begin(), now.end(), [&unchanged](const ItemField& field) {
+        return (field.Name != L"ImageFile" && field.Name != L"Index") || unchanged(field);
+    });
+    for (const ItemField& field : now) {
         // Unchanged since the dialog opened: the stored text stays as it is, even
         // where it reads as the same value (" 07" for 7, an unlisted show command).
-        if (std::find(before.begin(), before.end(), field) != before.end()) continue;
+        const bool icon = field.Name == L"ImageFile" || field.Name == L"Index";
+        if (icon ? iconUnchanged : unchanged(field)) continue;
         SetChild(node, field.Name, field.Text);
     }
     // Sub-items go with a change to a kind that has none, never with an edit of an

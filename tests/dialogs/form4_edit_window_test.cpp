@@ -122,9 +122,11 @@ TEST_F(PropertiesEditTest, EditsAreWrittenToTheSelectedItemOnEachLevel) {
         int row1, row2, row3;
         std::vector<int> path;
         bool popupBoxShown;  // for a folder: not on the last level
+        std::wstring param1;
     };
-    for (const Case& c : {Case{1, 1, 0, 0, {0}, true}, Case{2, 2, 1, 0, {1, 0}, true},
-                          Case{3, 2, 2, 2, {1, 1, 1}, false}}) {
+    // h2 is a folder already: the Param1 it has, empty, is not the dialog's to change.
+    for (const Case& c : {Case{1, 1, 0, 0, {0}, true, L"0"}, Case{2, 2, 1, 0, {1, 0}, true, L"0"},
+                          Case{3, 2, 2, 2, {1, 1, 1}, false, L""}}) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
         StartWithMenu(menu);
         SelectRows(c.row1, c.row2, c.row3);
@@ -143,7 +145,7 @@ TEST_F(PropertiesEditTest, EditsAreWrittenToTheSelectedItemOnEachLevel) {
         EXPECT_FALSE(Dialog().Visible());
         EXPECT_EQ(popupBoxShown, c.popupBoxShown);
         EXPECT_EQ(SavedFields(c.path, {L"Type", L"Run", L"Params", L"Caption", L"RunVis", L"Param1"}),
-                  L"Type=1 Run=C:\\windows Params=-p Caption=Renamed RunVis=2 Param1=0");
+                  L"Type=1 Run=C:\\windows Params=-p Caption=Renamed RunVis=2 Param1=" + c.param1);
         EXPECT_EQ(boxes, Names{});
         // The main window shows the edit at once; a sub-menu window at its next opening.
         if (c.level == 1) {

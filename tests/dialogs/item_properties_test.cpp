@@ -525,9 +525,10 @@ TEST_F(ItemPropertiesWriteTest, FieldsLeftAsTheDialogOpenedKeepTheirStoredText) 
              Case{"nothing", [](DialogValues&) {}, {}, 1},
              Case{"caption", [](DialogValues& v) { v.Caption = L"New"; }, {{L"Caption", L"New"}}, 1},
              Case{"show command", [](DialogValues& v) { v.ShowIndex = 2; }, {{L"RunVis", L"2"}}, 1},
+             // A new icon is a file and an index, written together.
              Case{"icon index", [](DialogValues& v) { v.IconIndex = 3; }, {{L"Index", L"3"}}, 1},
              Case{"icon file, same index", [](DialogValues& v) { v.IconFile = L"%SYSTEM%x.dll"; },
-                  {{L"ImageFile", L"%SYSTEM%x.dll"}}, 1},
+                  {{L"ImageFile", L"%SYSTEM%x.dll"}, {L"Index", L"7"}}, 1},
              Case{"target", [](DialogValues& v) { v.Target = L"C:\\b.exe"; }, {{L"Run", L"C:\\b.exe"}}, 1},
              // The kind changes: its Type and Param1, and no sub-items without the
              // pop-up switch; the untouched target keeps its spaces.
