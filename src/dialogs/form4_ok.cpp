@@ -55,7 +55,7 @@ void TForm4::Button3Click() {
     // A disabled button still reports a click sent to it (BM_CLICK).
     if (!ui::ControlEnabled(Control(kButton3))) return;
     const DialogValues values = CurrentValues();
-    if (const std::optional<std::wstring> problem = CheckValues(values)) {
+    if (const std::optional<std::wstring> problem = CheckValues(values, opened_)) {
         ShowMessage(*problem);
         return;
     }

@@ -277,24 +277,6 @@ std::wstring DefaultCaption(int typeIndex, std::wstring_view entryText, std::wst
     return {};
 }
 
-std::optional<std::wstring> CheckValues(const DialogValues& values) {
-    if (!InRange(values.TypeIndex, kGroupType, kTypeListCount - 1)) return L"Choose a type from the list.";
-    const int type = values.TypeIndex;
-    const bool listKind = type == kSystemType || type == kConnectionType || type == kPluginType;
-    if (listKind && (!WritableIndexes(values) || values.EntryIndex < 0 || values.EntryText.empty()))
-        return L"Choose an entry from the list.";
-    // Only the fields this kind writes: a disabled edit may still hold an old text
-    // the user cannot shorten.
-    const TypeControls used = ControlsForType(type, 1);
-    if (type != kRunType && values.Caption.size() > kMaxCaptionLength)
-        return L"The caption is longer than 260 characters.";
-    if (used.Target && values.Target.size() > kMaxTargetLength)
-        return L"The target is longer than 2048 characters.";
-    if (used.Params && values.Params.size() > kMaxParamsLength)
-        return L"The parameters are longer than 8191 characters.";
-    return std::nullopt;
-}
-
 namespace {
 
 struct ItemField {
@@ -375,27 +357,50 @@ bool DropsSubItems(const DialogValues& values) {
     return values.TypeIndex == kLinkType || (values.TypeIndex == kFolderType && !values.PopupMenuChecked);
 }
 
-}  // namespace
-
-void WriteItemNode(ui::XmlNode node, const DialogValues& values, const std::optional<DialogValues>& opened) {
-    if (!WritableIndexes(values)) return;
+// The fields `values` writes over what the dialog `opened` with: a field it would
+// have written alike then is left out, and so is the icon, file and index, when
+// neither changed.
+std::vector<ItemField> FieldsToWrite(const DialogValues& values, const std::optional<DialogValues>& opened) {
     const std::vector<ItemField> before =
         opened && WritableIndexes(*opened) ? ItemFields(*opened) : std::vector<ItemField>();
-    const std::vector<ItemField> now = ItemFields(values);
     auto unchanged = [&before](const ItemField& field) {
         return std::find(before.begin(), before.end(), field) != before.end();
     };
+    auto isIcon = [](const ItemField& field) { return field.Name == L"ImageFile" || field.Name == L"Index"; };
+    std::vector<ItemField> now = ItemFields(values);
     // The icon is one choice of file and index: a new one writes both.
-    const bool iconUnchanged = std::all_of(now.begin(), now.end(), [&unchanged](const ItemField& field) {
-        return (field.Name != L"ImageFile" && field.Name != L"Index") || unchanged(field);
-    });
-    for (const ItemField& field : now) {
-        // Unchanged since the dialog opened: the stored text stays as it is, even
-        // where it reads as the same value (" 07" for 7, an unlisted show command).
-        const bool icon = field.Name == L"ImageFile" || field.Name == L"Index";
-        if (icon ? iconUnchanged : unchanged(field)) continue;
-        SetChild(node, field.Name, field.Text);
-    }
+    const bool iconUnchanged =
+        std::all_of(now.begin(), now.end(), [&](const ItemField& field) { return !isIcon(field) || unchanged(field); });
+    std::erase_if(now, [&](const ItemField& field) { return isIcon(field) ? iconUnchanged : unchanged(field); });
+    return now;
+}
+
+}  // namespace
+
+std::optional<std::wstring> CheckValues(const DialogValues& values, const std::optional<DialogValues>& opened) {
+    if (!InRange(values.TypeIndex, kGroupType, kTypeListCount - 1)) return L"Choose a type from the list.";
+    const int type = values.TypeIndex;
+    const bool listKind = type == kSystemType || type == kConnectionType || type == kPluginType;
+    if (listKind && (!WritableIndexes(values) || values.EntryIndex < 0 || values.EntryText.empty()))
+        return L"Choose an entry from the list.";
+    // Only the fields OK writes: a disabled edit may still hold an old text the user
+    // cannot shorten, and a stored text left alone is kept whatever its length.
+    const std::vector<ItemField> written = FieldsToWrite(values, opened);
+    auto tooLong = [&written](std::wstring_view name, size_t limit) {
+        return std::any_of(written.begin(), written.end(),
+                           [&](const ItemField& field) { return field.Name == name && field.Text.size() > limit; });
+    };
+    if (tooLong(L"Caption", kMaxCaptionLength)) return L"The caption is longer than 260 characters.";
+    if (tooLong(L"Run", kMaxTargetLength)) return L"The target is longer than 2048 characters.";
+    if (tooLong(L"Params", kMaxParamsLength)) return L"The parameters are longer than 8191 characters.";
+    return std::nullopt;
+}
+
+void WriteItemNode(ui::XmlNode node, const DialogValues& values, const std::optional<DialogValues>& opened) {
+    if (!WritableIndexes(values)) return;
+    // A field left as it opened keeps its stored text, even where that reads as the
+    // same value (" 07" for 7, an unlisted show command).
+    for (const ItemField& field : FieldsToWrite(values, opened)) SetChild(node, field.Name, field.Text);
     // Sub-items go with a change to a kind that has none, never with an edit of an
     // item that already had them (a hand-made link holding sub-items keeps them).
     const bool keptKind = opened && opened->TypeIndex == values.TypeIndex && DropsSubItems(*opened);

@@ -338,6 +338,15 @@ TEST(ItemPropertiesCheckTest, LengthLimitsHoldAtTheBoundaryForTheFieldsAKindWrit
          })
         EXPECT_EQ(!dialogs::CheckValues(c.values).has_value(), c.passes) << c.name;
 
+    // A stored text left alone is not written, so its length is no reason to refuse
+    // the fields the user did change.
+    DialogValues opened = with(0, 300, 3000, 9000);
+    DialogValues edited = opened;
+    edited.Caption = L"short";
+    EXPECT_FALSE(dialogs::CheckValues(edited, opened).has_value());
+    edited.Params.push_back(L'p');
+    EXPECT_TRUE(dialogs::CheckValues(edited, opened).has_value());
+
     const auto message = dialogs::CheckValues(with(0, 261, 0, 0));
     ASSERT_TRUE(message.has_value());
     EXPECT_NE(message->find(L"caption"), std::wstring::npos) << Narrow(*message);
