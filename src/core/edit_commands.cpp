@@ -229,7 +229,10 @@ void TForm1::EditItemProperties(int level, bool newItem) {
     ui::ScopeExit restart([this, interval] {
         if (interval) StartTimer(kTimer1, interval);
     });
-    const TLNItem item = items[static_cast<size_t>(position)];
+    // The stored fields, not the drawn copy: OK writes back what the dialog opened
+    // with wherever the user left it alone. (A row is listed only once its numbers
+    // were read, so the drawn copy stands in only if the node changed since.)
+    const TLNItem item = StoredItem(node).value_or(items[static_cast<size_t>(position)]);
     if (!Form4->Fill(level, item, node, position, newItem)) return;
     Form4->CenterOnScreen();
     ui::ShowModal(*Form4, ui::DialogKeys{true, dialogs::kButton3, dialogs::kButton6});

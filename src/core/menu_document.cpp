@@ -74,6 +74,31 @@ void LoadItemList(TLNItemList& list, ui::XmlNode element) {
     }
 }
 
+std::optional<TLNItem> StoredItem(const ui::XmlNode& node) {
+    auto text = [&node](std::wstring_view name) {
+        const auto child = node.FindChild(name);
+        return child ? child->Text() : std::wstring();
+    };
+    auto number = [&text](std::wstring_view name) -> std::optional<int> {
+        const std::wstring value = text(name);
+        return value.empty() ? 0 : ParseItemNumber(value);
+    };
+    const auto index = number(L"Index");
+    const auto type = number(L"Type");
+    const auto runVis = number(L"RunVis");
+    if (!index || !type || !runVis) return std::nullopt;
+    TLNItem item;
+    item.Run = text(L"Run");
+    item.ImageFile = text(L"ImageFile");
+    item.Index = *index;
+    item.Caption = text(L"Caption");
+    item.RunVis = *runVis;
+    item.Params = text(L"Params");
+    item.Type = *type;
+    item.Param1 = text(L"Param1");
+    return item;
+}
+
 bool IsFolderMenuItem(const PerLevel<TLNItemList>& lists, const PerLevel<int>& selectedIndex,
                       const PerLevel<std::uint8_t>& scrollMode, int scrollTop, int level) {
     if (level != 2 && level != 3) return false;

@@ -59,6 +59,12 @@ std::optional<int> ParseItemNumber(std::wstring_view text);
 // The list is not cleared. Throws ConversionError.
 void LoadItemList(TLNItemList& list, ui::XmlNode element);
 
+// The item as its node stores it, read without adding missing fields. The level's
+// list is the drawn copy, which the builds alter (a missing icon file shows icon 23
+// of shell32.dll, a row with sub-items is drawn as a group): whatever edits the
+// item starts from this instead. Nothing when a number field is not a number.
+std::optional<TLNItem> StoredItem(const ui::XmlNode& node);
+
 // Whether the sub-menu window of `level` (2 or 3) shows a folder's contents: the
 // parent level's selected item (by the row rule, ScrollTop added while the parent
 // scrolls) is a Type 1 folder with Param1 "1".

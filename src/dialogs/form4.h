@@ -140,6 +140,8 @@ private:
     int position_ = -1;
     int storedType_ = 0;
     bool keepStoredKind_ = false;
+    // What the controls showed once filled: OK writes only what differs from it.
+    std::optional<DialogValues> opened_;
     // Set while the fill sets the controls: WM_SETTEXT reports EN_CHANGE even for the
     // text the control already shows, and the fill is no change by the user.
     bool filling_ = false;

@@ -35,6 +35,7 @@ void TForm4::ShowMessage(const std::wstring& text) {
 int TForm4::TypeIndex() const { return ui::ComboIndex(Control(kComboBox1)); }
 
 bool TForm4::Fill(int level, const core::TLNItem& item, ui::XmlNode node, int position, bool newItem) {
+    opened_.reset();
     const std::optional<DialogValues> values = FillValues(item);
     if (!values) return false;
     filling_ = true;
@@ -72,6 +73,9 @@ bool TForm4::Fill(int level, const core::TLNItem& item, ui::XmlNode node, int po
     else
         LoadIconPreview(item.Run, 0);
     Button6Tag = newItem ? 1 : 0;
+    // Read back from the controls rather than taken from `values`: a control that
+    // cannot show a stored value as it stands (an unlisted show command) is no edit.
+    opened_ = CurrentValues();
     return true;
 }
 

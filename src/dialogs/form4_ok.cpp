@@ -55,7 +55,7 @@ void TForm4::Button3Click() {
     // A disabled button still reports a click sent to it (BM_CLICK).
     if (!ui::ControlEnabled(Control(kButton3))) return;
     const DialogValues values = CurrentValues();
-    if (const std::optional<std::wstring> problem = CheckValues(values)) {
+    if (const std::optional<std::wstring> problem = CheckValues(values, opened_)) {
         ShowMessage(*problem);
         return;
     }
@@ -88,12 +88,15 @@ void TForm4::Button3Click() {
 bool TForm4::SaveNode(const DialogValues& values) {
     core::TForm1& main = *core::Form1;
     DialogValues written = values;
-    // The drive ExpandPathMacros puts back for "%DISK%".
+    // The drive ExpandPathMacros puts back for "%DISK%". The opened icon takes the
+    // same form, so an icon left alone compares equal and keeps its stored text.
     written.IconFile = AbbreviateIconPath(IconFile, core::SystemDir, core::AppDir);
+    std::optional<DialogValues> opened = opened_;
+    if (opened) opened->IconFile = AbbreviateIconPath(opened->IconFile, core::SystemDir, core::AppDir);
     // The document must keep matching the file: a write that does not reach the
     // file is taken back.
     const ui::XmlNode snapshot = node_->CloneDeep();
-    WriteItemNode(*node_, written);
+    WriteItemNode(*node_, written, opened);
     if (main.MenuFile.SaveMenu(main.XMLDocument1, main.MenuPath()) == core::MenuStore::SaveResult::Saved) return true;
     if (!RestoreChildren(*node_, snapshot)) ShowMessage(L"The item's earlier values could not be put back.");
     return false;

@@ -3,6 +3,8 @@
 #include "core/menu_nodes.h"
 #include "ui/strings.h"
 
+#include <algorithm>
+
 namespace dialogs {
 
 namespace {
@@ -275,85 +277,134 @@ std::wstring DefaultCaption(int typeIndex, std::wstring_view entryText, std::wst
     return {};
 }
 
-std::optional<std::wstring> CheckValues(const DialogValues& values) {
+namespace {
+
+struct ItemField {
+    std::wstring_view Name;
+    std::wstring Text;
+
+    bool operator==(const ItemField&) const = default;
+};
+
+// Steps 4 and 5 of OK as name and text, in the order missing children are created.
+std::vector<ItemField> ItemFields(const DialogValues& values) {
+    std::vector<ItemField> fields;
+    auto add = [&fields](std::wstring_view name, std::wstring_view text) {
+        fields.push_back({name, std::wstring(text)});
+    };
+    const int type = values.TypeIndex;
+    switch (type) {
+    case kLinkType:
+    case kFolderType:
+        add(L"Type", type == kLinkType ? L"0" : L"1");
+        add(L"Run", ui::TrimSpaces(values.Target).empty() ? std::wstring_view() : values.Target);
+        if (type == kFolderType) add(L"Param1", values.PopupMenuChecked ? L"1" : L"0");
+        add(L"Params", values.Params);
+        break;
+    case kSystemType: {
+        const auto n = static_cast<size_t>(values.EntryIndex);
+        add(L"Type", L"4");
+        add(L"Run", SystemToolCommands[n]);
+        add(L"Params", SystemToolParams[n]);
+        add(L"RunVis", ui::IntToStr(values.EntryIndex));
+        break;
+    }
+    case kConnectionType:
+        add(L"Type", L"5");
+        add(L"Run", L"rasphone.exe");
+        add(L"Params", ConnectionParams(values.EntryText));
+        break;
+    case kRunType:
+        add(L"Type", L"6");
+        add(L"Params", values.Params);
+        add(L"Run", values.ResultListChecked ? L"1" : L"0");
+        break;
+    case kWeatherType:
+        add(L"Type", L"7");
+        add(L"Params", values.Params);
+        add(L"Run", L"24");
+        break;
+    case kPluginType:
+        add(L"Type", L"11");
+        add(L"Params", values.Params);
+        add(L"Run", values.EntryText);
+        break;
+    case kGroupType:
+        if (values.KeepStoredKind) break;
+        add(L"Run", L"");
+        add(L"Params", L"");
+        add(L"Type", L"2");
+        break;
+    default: {  // 2..9, the shell objects
+        const auto i = static_cast<size_t>(type);
+        add(L"Run", TypeCommands[i]);
+        add(L"Params", TypeParams[i]);
+        add(L"Type", L"3");
+        break;
+    }
+    }
+    add(L"Index", ui::IntToStr(values.IconIndex));
+    add(L"ImageFile", values.IconFile);
+    add(L"Caption", type == kRunType ? std::wstring_view() : values.Caption);
+    // RunVis is a show command but for a system tool, which keeps its number there.
+    if (type != kSystemType) add(L"RunVis", ui::IntToStr(InRange(values.ShowIndex, 0, 2) ? values.ShowIndex : 0));
+    return fields;
+}
+
+// A link never opens a sub-menu, whatever the hidden check box holds; a folder
+// keeps its sub-items only as a pop-up menu.
+bool DropsSubItems(const DialogValues& values) {
+    return values.TypeIndex == kLinkType || (values.TypeIndex == kFolderType && !values.PopupMenuChecked);
+}
+
+// The fields `values` writes over what the dialog `opened` with: a field it would
+// have written alike then is left out, and so is the icon, file and index, when
+// neither changed.
+std::vector<ItemField> FieldsToWrite(const DialogValues& values, const std::optional<DialogValues>& opened) {
+    const std::vector<ItemField> before =
+        opened && WritableIndexes(*opened) ? ItemFields(*opened) : std::vector<ItemField>();
+    auto unchanged = [&before](const ItemField& field) {
+        return std::find(before.begin(), before.end(), field) != before.end();
+    };
+    auto isIcon = [](const ItemField& field) { return field.Name == L"ImageFile" || field.Name == L"Index"; };
+    std::vector<ItemField> now = ItemFields(values);
+    // The icon is one choice of file and index: a new one writes both.
+    const bool iconUnchanged =
+        std::all_of(now.begin(), now.end(), [&](const ItemField& field) { return !isIcon(field) || unchanged(field); });
+    std::erase_if(now, [&](const ItemField& field) { return isIcon(field) ? iconUnchanged : unchanged(field); });
+    return now;
+}
+
+}  // namespace
+
+std::optional<std::wstring> CheckValues(const DialogValues& values, const std::optional<DialogValues>& opened) {
     if (!InRange(values.TypeIndex, kGroupType, kTypeListCount - 1)) return L"Choose a type from the list.";
     const int type = values.TypeIndex;
     const bool listKind = type == kSystemType || type == kConnectionType || type == kPluginType;
     if (listKind && (!WritableIndexes(values) || values.EntryIndex < 0 || values.EntryText.empty()))
         return L"Choose an entry from the list.";
-    // Only the fields this kind writes: a disabled edit may still hold an old text
-    // the user cannot shorten.
-    const TypeControls used = ControlsForType(type, 1);
-    if (type != kRunType && values.Caption.size() > kMaxCaptionLength)
-        return L"The caption is longer than 260 characters.";
-    if (used.Target && values.Target.size() > kMaxTargetLength)
-        return L"The target is longer than 2048 characters.";
-    if (used.Params && values.Params.size() > kMaxParamsLength)
-        return L"The parameters are longer than 8191 characters.";
+    // Only the fields OK writes: a disabled edit may still hold an old text the user
+    // cannot shorten, and a stored text left alone is kept whatever its length.
+    const std::vector<ItemField> written = FieldsToWrite(values, opened);
+    auto tooLong = [&written](std::wstring_view name, size_t limit) {
+        return std::any_of(written.begin(), written.end(),
+                           [&](const ItemField& field) { return field.Name == name && field.Text.size() > limit; });
+    };
+    if (tooLong(L"Caption", kMaxCaptionLength)) return L"The caption is longer than 260 characters.";
+    if (tooLong(L"Run", kMaxTargetLength)) return L"The target is longer than 2048 characters.";
+    if (tooLong(L"Params", kMaxParamsLength)) return L"The parameters are longer than 8191 characters.";
     return std::nullopt;
 }
 
-void WriteItemNode(ui::XmlNode node, const DialogValues& values) {
+void WriteItemNode(ui::XmlNode node, const DialogValues& values, const std::optional<DialogValues>& opened) {
     if (!WritableIndexes(values)) return;
-    const int type = values.TypeIndex;
-    switch (type) {
-    case kLinkType:
-    case kFolderType:
-        SetChild(node, L"Type", type == kLinkType ? L"0" : L"1");
-        SetChild(node, L"Run", ui::TrimSpaces(values.Target).empty() ? std::wstring_view() : values.Target);
-        if (type == kFolderType) SetChild(node, L"Param1", values.PopupMenuChecked ? L"1" : L"0");
-        // A link never opens a sub-menu, whatever the hidden check box holds.
-        if (type == kLinkType || !values.PopupMenuChecked) RemoveSubItems(node);
-        SetChild(node, L"Params", values.Params);
-        break;
-    case kSystemType: {
-        const auto n = static_cast<size_t>(values.EntryIndex);
-        SetChild(node, L"Type", L"4");
-        SetChild(node, L"Run", SystemToolCommands[n]);
-        SetChild(node, L"Params", SystemToolParams[n]);
-        SetChild(node, L"RunVis", ui::IntToStr(values.EntryIndex));
-        break;
-    }
-    case kConnectionType:
-        SetChild(node, L"Type", L"5");
-        SetChild(node, L"Run", L"rasphone.exe");
-        SetChild(node, L"Params", ConnectionParams(values.EntryText));
-        break;
-    case kRunType:
-        SetChild(node, L"Type", L"6");
-        SetChild(node, L"Params", values.Params);
-        SetChild(node, L"Run", values.ResultListChecked ? L"1" : L"0");
-        break;
-    case kWeatherType:
-        SetChild(node, L"Type", L"7");
-        SetChild(node, L"Params", values.Params);
-        SetChild(node, L"Run", L"24");
-        break;
-    case kPluginType:
-        SetChild(node, L"Type", L"11");
-        SetChild(node, L"Params", values.Params);
-        SetChild(node, L"Run", values.EntryText);
-        break;
-    case kGroupType:
-        if (values.KeepStoredKind) break;
-        SetChild(node, L"Run", L"");
-        SetChild(node, L"Params", L"");
-        SetChild(node, L"Type", L"2");
-        break;
-    default: {  // 2..9, the shell objects
-        const auto i = static_cast<size_t>(type);
-        SetChild(node, L"Run", TypeCommands[i]);
-        SetChild(node, L"Params", TypeParams[i]);
-        SetChild(node, L"Type", L"3");
-        break;
-    }
-    }
-    SetChild(node, L"Index", ui::IntToStr(values.IconIndex));
-    SetChild(node, L"ImageFile", values.IconFile);
-    SetChild(node, L"Caption", type == kRunType ? std::wstring_view() : values.Caption);
-    // RunVis is a show command but for a system tool, which keeps its number there.
-    if (type != kSystemType)
-        SetChild(node, L"RunVis", ui::IntToStr(InRange(values.ShowIndex, 0, 2) ? values.ShowIndex : 0));
+    // A field left as it opened keeps its stored text, even where that reads as the
+    // same value (" 07" for 7, an unlisted show command).
+    for (const ItemField& field : FieldsToWrite(values, opened)) SetChild(node, field.Name, field.Text);
+    // Sub-items go with a change to a kind that has none, never with an edit of an
+    // item that already had them (a hand-made link holding sub-items keeps them).
+    const bool keptKind = opened && opened->TypeIndex == values.TypeIndex && DropsSubItems(*opened);
+    if (DropsSubItems(values) && !keptKind) RemoveSubItems(node);
 }
 
 std::wstring AbbreviateIconPath(std::wstring_view path, std::wstring_view systemDir, std::wstring_view programPath) {

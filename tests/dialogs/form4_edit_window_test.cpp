@@ -122,9 +122,11 @@ TEST_F(PropertiesEditTest, EditsAreWrittenToTheSelectedItemOnEachLevel) {
         int row1, row2, row3;
         std::vector<int> path;
         bool popupBoxShown;  // for a folder: not on the last level
+        std::wstring param1;
     };
-    for (const Case& c : {Case{1, 1, 0, 0, {0}, true}, Case{2, 2, 1, 0, {1, 0}, true},
-                          Case{3, 2, 2, 2, {1, 1, 1}, false}}) {
+    // h2 is a folder already: the Param1 it has, empty, is not the dialog's to change.
+    for (const Case& c : {Case{1, 1, 0, 0, {0}, true, L"0"}, Case{2, 2, 1, 0, {1, 0}, true, L"0"},
+                          Case{3, 2, 2, 2, {1, 1, 1}, false, L""}}) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
         StartWithMenu(menu);
         SelectRows(c.row1, c.row2, c.row3);
@@ -143,12 +145,85 @@ TEST_F(PropertiesEditTest, EditsAreWrittenToTheSelectedItemOnEachLevel) {
         EXPECT_FALSE(Dialog().Visible());
         EXPECT_EQ(popupBoxShown, c.popupBoxShown);
         EXPECT_EQ(SavedFields(c.path, {L"Type", L"Run", L"Params", L"Caption", L"RunVis", L"Param1"}),
-                  L"Type=1 Run=C:\\windows Params=-p Caption=Renamed RunVis=2 Param1=0");
+                  L"Type=1 Run=C:\\windows Params=-p Caption=Renamed RunVis=2 Param1=" + c.param1);
         EXPECT_EQ(boxes, Names{});
         // The main window shows the edit at once; a sub-menu window at its next opening.
         if (c.level == 1) {
             EXPECT_EQ(Main().ItemLists[1][0].Caption, L"Renamed");
         }
+        core::DestroyForms();
+    }
+}
+
+// The node as MSXML writes it, for comparing a whole item with its sub-items.
+std::wstring Markup(const ui::XmlNode& node) {
+    BSTR xml = nullptr;
+    if (node.Get()->get_xml(&xml) != S_OK) return L"(no markup)";
+    std::wstring text(xml, SysStringLen(xml));
+    SysFreeString(xml);
+    return text;
+}
+
+// The window draws these rows with other values than their nodes hold (a stand-in
+// icon, a group's row): the dialog opens with the stored ones, and a caption-only
+// OK leaves the rest of the node as it was, down to the spaces and the sub-items.
+TEST_F(PropertiesEditTest, ACaptionOnlyOkLeavesTheOtherStoredFieldsAsTheyWere) {
+    const std::string gone = ui::WideToUtf8(folder.PathOf(L"gone\\"));
+    struct Case {
+        const char* name;
+        std::vector<int> path;  // of the edited item in the menu below
+        int typeIndex;          // the dialog opens with
+        std::wstring target;
+    };
+    const std::string groupMissingIcon =
+        Item({{"Run", ""}, {"ImageFile", gone + "group.ico"}, {"Index", "3"}, {"Caption", "G"}, {"RunVis", "0"},
+              {"Params", ""}, {"Type", "2"}, {"Param1", ""}},
+             {Link("g", "g.exe")});
+    const std::string linkMissingAll =
+        Item({{"Run", gone + "app.exe"}, {"ImageFile", gone + "app.ico"}, {"Index", " 07"}, {"Caption", "L"},
+              {"RunVis", "1"}, {"Params", " -x "}, {"Type", "0"}, {"Param1", ""}});
+    const std::string linkWithSubItems =
+        Item({{"Run", "C:\\windows\\notepad.exe"}, {"ImageFile", ""}, {"Index", "0"}, {"Caption", "N"},
+              {"RunVis", "2"}, {"Params", "-a"}, {"Type", "0"}, {"Param1", ""}},
+             {Link("n1", "n.exe")});
+    const std::string unknownShellObject =
+        Item({{"Run", "::{1234}"}, {"ImageFile", gone + "s.ico"}, {"Index", "5"}, {"Caption", "S"},
+              {"RunVis", " 2"}, {"Params", "p"}, {"Type", "3"}, {"Param1", "1"}},
+             {Link("s1", "s.exe")});
+    const std::vector<std::string> items = {groupMissingIcon, linkMissingAll, linkWithSubItems, unknownShellObject,
+                                            Group("H", {linkWithSubItems})};
+    const Case cases[] = {
+        {"group with a missing icon file", {0}, kGroupType, L""},
+        {"link with missing target and icon", {1}, kLinkType, folder.PathOf(L"gone\\app.exe")},
+        {"link with sub-items", {2}, kLinkType, L"C:\\windows\\notepad.exe"},
+        {"unknown shell object with sub-items", {3}, kGroupType, L""},
+        {"link with sub-items in a sub-menu", {4, 0}, kLinkType, L"C:\\windows\\notepad.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWithMenu(Menu(items));
+        SelectRows(c.path[0] + 1, c.path.size() > 1 ? c.path[1] + 1 : 0);
+        int typeIndex = -2;
+        std::wstring target, expected;
+        EXPECT_TRUE(EditSelected(static_cast<int>(c.path.size()), {[&] {
+            typeIndex = Index(kComboBox1);
+            target = Text(kEdit1);
+            // The node as the menu holds it now (opening a sub-menu adds its ID),
+            // with the new caption.
+            ui::XmlNode node = Main().XMLDocument1.Root().ElementAt(static_cast<size_t>(c.path[0]));
+            if (c.path.size() > 1) node = node.Child(L"subitem").ElementAt(static_cast<size_t>(c.path[1]));
+            ui::XmlNode renamed = node.CloneDeep();
+            renamed.Child(L"Caption").SetText(L"Renamed");
+            expected = Markup(renamed);
+            SetText(kEdit2, L"Renamed");
+            Click(kButton3);
+        }}));
+        EXPECT_EQ(typeIndex, c.typeIndex);
+        EXPECT_EQ(target, c.target);
+        auto saved = Saved(c.path);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(Markup(*saved), expected);
+        EXPECT_EQ(boxes, Names{});
         core::DestroyForms();
     }
 }

@@ -338,6 +338,15 @@ TEST(ItemPropertiesCheckTest, LengthLimitsHoldAtTheBoundaryForTheFieldsAKindWrit
          })
         EXPECT_EQ(!dialogs::CheckValues(c.values).has_value(), c.passes) << c.name;
 
+    // A stored text left alone is not written, so its length is no reason to refuse
+    // the fields the user did change.
+    DialogValues opened = with(0, 300, 3000, 9000);
+    DialogValues edited = opened;
+    edited.Caption = L"short";
+    EXPECT_FALSE(dialogs::CheckValues(edited, opened).has_value());
+    edited.Params.push_back(L'p');
+    EXPECT_TRUE(dialogs::CheckValues(edited, opened).has_value());
+
     const auto message = dialogs::CheckValues(with(0, 261, 0, 0));
     ASSERT_TRUE(message.has_value());
     EXPECT_NE(message->find(L"caption"), std::wstring::npos) << Narrow(*message);
@@ -500,6 +509,74 @@ TEST_F(ItemPropertiesWriteTest, IndexesOutsideTheirListsWriteNothing) {
         dialogs::WriteItemNode(node, values);
         EXPECT_EQ(Fields(node), before) << "type index " << values.TypeIndex << " entry " << values.EntryIndex;
         EXPECT_EQ(SubItemCount(node), 2u);
+    }
+}
+
+// The text the fill reads as 7, 0 and "Normal", and spaces around target and
+// parameters: none of it may change unless the user changes that field.
+constexpr std::wstring_view kHandMadeLink =
+    L"<Items><item><Run> C:\\a.exe </Run><Params>-x </Params><Caption>Old</Caption>"
+    L"<ImageFile>C:\\icons\\a.ico</ImageFile><Index> 07</Index><Type> 0</Type><RunVis>5</RunVis><Param1></Param1>"
+    L"<subitem><item><Caption>child</Caption></item></subitem></item></Items>";
+
+TEST_F(ItemPropertiesWriteTest, FieldsLeftAsTheDialogOpenedKeepTheirStoredText) {
+    // What the dialog shows for the stored link.
+    const DialogValues opened{.TypeIndex = 0, .Target = L" C:\\a.exe ", .Params = L"-x ", .Caption = L"Old",
+                              .ShowIndex = 0, .IconFile = L"C:\\icons\\a.ico", .IconIndex = 7};
+    using Changes = std::vector<std::pair<std::wstring, std::wstring>>;
+    struct Case {
+        const char* name;
+        void (*edit)(DialogValues&);
+        Changes changed;  // the fields whose text differs from the stored one
+        size_t children;
+    };
+    for (const Case& c : {
+             Case{"nothing", [](DialogValues&) {}, {}, 1},
+             Case{"caption", [](DialogValues& v) { v.Caption = L"New"; }, {{L"Caption", L"New"}}, 1},
+             Case{"show command", [](DialogValues& v) { v.ShowIndex = 2; }, {{L"RunVis", L"2"}}, 1},
+             // A new icon is a file and an index, written together.
+             Case{"icon index", [](DialogValues& v) { v.IconIndex = 3; }, {{L"Index", L"3"}}, 1},
+             Case{"icon file, same index", [](DialogValues& v) { v.IconFile = L"%SYSTEM%x.dll"; },
+                  {{L"ImageFile", L"%SYSTEM%x.dll"}, {L"Index", L"7"}}, 1},
+             Case{"target", [](DialogValues& v) { v.Target = L"C:\\b.exe"; }, {{L"Run", L"C:\\b.exe"}}, 1},
+             // The kind changes: its Type and Param1, and no sub-items without the
+             // pop-up switch; the untouched target keeps its spaces.
+             Case{"to a folder", [](DialogValues& v) { v.TypeIndex = 1; }, {{L"Type", L"1"}, {L"Param1", L"0"}}, 0},
+         }) {
+        const ui::XmlNode node = Load(kHandMadeLink);
+        auto expected = Fields(node);
+        for (const auto& [name, text] : c.changed)
+            for (auto& field : expected)
+                if (field.first == name) field.second = text;
+        DialogValues values = opened;
+        c.edit(values);
+        dialogs::WriteItemNode(node, values, opened);
+        EXPECT_EQ(Fields(node), expected) << c.name;
+        EXPECT_EQ(SubItemCount(node), c.children) << c.name;
+    }
+}
+
+TEST_F(ItemPropertiesWriteTest, SubItemsGoOnlyWhenTheKindOrThePopupSwitchChanges) {
+    struct Case {
+        const char* name;
+        int openedType;
+        bool openedPopup;
+        int type;
+        bool popup;
+        size_t children;
+    };
+    for (const Case& c : {
+             Case{"link kept a link", 0, false, 0, false, 2},
+             Case{"folder left unchecked", 1, false, 1, false, 2},
+             Case{"folder unchecked by the user", 1, true, 1, false, 0},
+             Case{"link made a folder", 0, false, 1, false, 0},
+             Case{"link made a pop-up folder", 0, false, 1, true, 2},
+             Case{"shell object made a link", 2, false, 0, false, 0},
+         }) {
+        const ui::XmlNode node = Load(kStoredItem);
+        dialogs::WriteItemNode(node, DialogValues{.TypeIndex = c.type, .PopupMenuChecked = c.popup},
+                               DialogValues{.TypeIndex = c.openedType, .PopupMenuChecked = c.openedPopup});
+        EXPECT_EQ(SubItemCount(node), c.children) << c.name;
     }
 }
 
