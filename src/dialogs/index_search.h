@@ -72,7 +72,7 @@ bool MatchesMask(std::wstring_view name, std::wstring_view mask);
 
 // The lines whose name holds `text` ("*" + text + "*" as a mask), in file order;
 // nullopt when `cancelled` answered true on the way (it is asked every few thousand
-// lines). The text is folded here.
+// names). The text is folded here.
 std::optional<std::vector<std::uint32_t>> FindInIndex(const SearchIndex& index, std::wstring_view text,
                                                       const std::function<bool()>& cancelled);
 

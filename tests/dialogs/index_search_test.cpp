@@ -205,7 +205,9 @@ TEST(IndexSearchTest, ALoadReadInBlocksGivesTheLinesOfTheWholeFile) {
     add(std::string(kBlock - 1 - bytes.size(), 'q'));  // its CR ends the first block, its LF starts the next
     ASSERT_EQ(bytes[kBlock - 1], '\r');
     for (int i = 0; bytes.size() + 20000 < 2 * kBlock; ++i) add("C:\\more\\x" + std::to_string(i));
-    bytes += std::string(SearchIndex::kMaxLine + 1, 'z') + "\n";  // over the second cut, skipped
+    // Over the second cut and longer than a line of kMaxLine characters in any
+    // encoding: dropped while it is read, and the lines after it kept.
+    bytes += std::string(3 * SearchIndex::kMaxLine + 1, 'z') + "\n";
     ASSERT_GT(bytes.size(), 2 * kBlock);
     for (int i = 0; i < 1000; ++i) add("C:\\last\\y" + std::to_string(i));
     bytes += "C:\\end";
