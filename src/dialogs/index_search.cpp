@@ -207,7 +207,6 @@ template <class Char> bool MatchesTokens(std::basic_string_view<Char> name, cons
     return t == tokens.size();
 }
 
-
 }  // namespace
 
 // Turns the file's lines, in whatever pieces they arrive, into the index's buffers.
@@ -215,7 +214,7 @@ class IndexBuilder {
 public:
     explicit IndexBuilder(SearchIndex& index) : index_(index) {}
 
-    // False once the 32-bit offsets are used up: nothing more fits.
+    // True once the 32-bit offsets are used up: nothing more fits.
     bool Full() const { return full_; }
 
     // A line of ANSI (codePage CP_ACP) or UTF-8 bytes, without its end.
@@ -434,8 +433,14 @@ std::optional<SearchIndex> SearchIndex::Load(const std::wstring& path, const std
 
 std::wstring SearchIndex::Line(size_t i) const {
     std::wstring line;
-    DecodeUtf8(LineUtf8(i), line);
+    Line(i, line);
     return line;
+}
+
+void SearchIndex::Line(size_t i, std::wstring& into) const {
+    const std::string_view utf8 = LineUtf8(i);
+    into.reserve(utf8.size());  // one allocation at most: never more units than bytes
+    DecodeUtf8(utf8, into);
 }
 
 std::string_view SearchIndex::LineUtf8(size_t i) const {

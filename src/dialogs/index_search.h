@@ -31,8 +31,10 @@ public:
 
     size_t size() const { return lineStarts_.size(); }
     bool empty() const { return lineStarts_.empty(); }
-    // The line as the file holds it, converted to wide text.
+    // The line as the file holds it, converted to wide text; the second form reuses
+    // the caller's buffer, for a run over many lines.
     std::wstring Line(size_t i) const;
+    void Line(size_t i, std::wstring& into) const;
     std::string_view LineUtf8(size_t i) const;
     // The folded names in line order, each followed by kSeparator.
     std::string_view FoldedNames() const { return folded_; }

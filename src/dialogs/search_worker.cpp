@@ -90,9 +90,11 @@ void RunSearch(SearchWorker::State& state, const std::shared_ptr<const SearchInd
     std::vector<SearchRow> rows;
     rows.reserve(matches->size());
     bool firstPosted = false;
+    std::wstring path;
     for (const std::uint32_t line : *matches) {
         if (rows.size() % kAttributeBlock == 0 && cancelled()) return;
-        rows.push_back({line, IsFolder(index->Line(line))});
+        index->Line(line, path);
+        rows.push_back({line, IsFolder(path)});
         if (!firstPosted && rows.size() >= kFirstScreenful && Clock::now() - scanned > kFirstRowsAfter) {
             std::vector<SearchRow> first = rows;
             SortFoldersFirst(first);
