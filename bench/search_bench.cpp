@@ -1,7 +1,8 @@
 // Times the quick-run box's search over a synthetic Index.dat of 1,000,000 lines of
 // 40 to 120 characters: the load and the memory it holds, then through the real box
 // in-process, per query, the time from the change to the first rows and to the whole
-// list, and a burst of five changes 30 ms apart. Not a test: it prints figures.
+// list, the scan alone, and a burst of five changes 30 ms apart. Not a test: it
+// prints figures.
 // Usage: search_bench [repetitions per query, default 5]
 #include "bench_program.h"
 
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,11 +109,42 @@ int Run(int repetitions) {
     bench::BenchProgram program("<?xml version=\"1.0\"?>\r\n<Items><item><Run>1</Run><Type>6</Type>"
                                 "<Caption>Run</Caption></item></Items>\r\n");
     const std::wstring indexPath = core::AppDir + core::kIndexDataFile;
-    if (!ui::WriteFileAtomic(indexPath, IndexText())) return 2;
+    size_t fileBytes = 0;
+    {
+        const std::string text = IndexText();
+        fileBytes = text.size();
+        if (!ui::WriteFileAtomic(indexPath, text)) return 2;
+    }
 
-    const auto loadStart = Clock::now();
-    const size_t held = dialogs::SearchIndex::Load(indexPath).MemoryBytes();
-    const double load = MsSince(loadStart);
+    struct Query {
+        const char* label;
+        std::wstring text;
+    };
+    const std::vector<Query> queries = {{"no match", L"nomatchatall"}, {"about 30", L"qzx"},
+                                        {"about 2,500", L"rarely"},    {"about 100,000", L"common"},
+                                        {"wildcard r[a-c]rel?", L"r[a-c]rel?"}};
+
+    double load = 0;
+    size_t held = 0;
+    // The scan alone, fastest of several: the other figures include the box and the
+    // attribute calls, and vary with the machine's load.
+    std::vector<double> scans;
+    {
+        const auto loadStart = Clock::now();
+        const std::optional<dialogs::SearchIndex> loaded = dialogs::SearchIndex::Load(indexPath);
+        load = MsSince(loadStart);
+        if (!loaded) return 2;
+        held = loaded->MemoryBytes();
+        for (const Query& q : queries) {
+            double fastest = 1e9;
+            for (int r = 0; r < 3 * repetitions; ++r) {
+                const auto start = Clock::now();
+                dialogs::FindInIndex(*loaded, q.text, {});
+                fastest = std::min(fastest, MsSince(start));
+            }
+            scans.push_back(fastest);
+        }
+    }
 
     dialogs::TEditBox& box = *core::EditBox;
     box.Tag = 1;
@@ -121,13 +154,6 @@ int Run(int repetitions) {
     ui::SetControlText(box.Edit1, L"warm up");
     if (!PumpUntil([&] { return box.CompleteGeneration() == box.Generation(); })) return 2;
 
-    struct Query {
-        const char* label;
-        std::wstring text;
-    };
-    const std::vector<Query> queries = {{"no match", L"nomatchatall"}, {"about 30", L"qzx"},
-                                        {"about 2,500", L"rarely"},    {"about 100,000", L"common"},
-                                        {"wildcard r[a-c]rel?", L"r[a-c]rel?"}};
     std::vector<QueryFigures> figures;
     for (const Query& q : queries) figures.push_back(TimeQuery(box, q.text, repetitions));
 
@@ -156,11 +182,13 @@ int Run(int repetitions) {
     program.Close();
 
     std::printf("search_bench: %d lines of 40..120 characters, median of %d runs\n", kLines, repetitions);
-    std::printf("  %-30s %9.1f ms, %.1f MB held\n", "load of Index.dat", load, held / 1048576.0);
-    std::printf("  %-30s %12s %12s %9s\n", "query", "first rows", "whole list", "matches");
+    std::printf("  %-30s %9.1f ms, %.1f MB held of a %.1f MB file (%.2f x its size; goal <= 1.2)\n",
+                "load of Index.dat", load, held / 1048576.0, fileBytes / 1048576.0,
+                fileBytes ? static_cast<double>(held) / static_cast<double>(fileBytes) : 0.0);
+    std::printf("  %-30s %12s %12s %9s %12s\n", "query", "first rows", "whole list", "matches", "scan alone");
     for (size_t i = 0; i < queries.size(); ++i)
-        std::printf("  %-30s %9.1f ms %9.1f ms %9d\n", queries[i].label, figures[i].first, figures[i].whole,
-                    figures[i].rows);
+        std::printf("  %-30s %9.1f ms %9.1f ms %9d %9.1f ms\n", queries[i].label, figures[i].first, figures[i].whole,
+                    figures[i].rows, scans[i]);
     std::printf("  burst of 5 changes 30 ms apart: last list %.1f ms after the last change, %d rows;\n"
                 "    older posts dropped %d, older rows applied %d (must be 0); goal: first rows <= 20 ms\n",
                 burst, burstRows, dropped, static_cast<int>(olderApplied));

@@ -46,14 +46,12 @@ std::wstring AddBackslash(const std::wstring& path) {
 
 UniquePidl PathToPidl(const std::wstring& path, ComPtr<IShellFolder>& folder) {
     folder.Reset();
-    // Items are stored with the path macros; unexpanded they name nothing.
-    const std::wstring expanded = ExpandPathMacros(path);
     // An empty name parses as the desktop itself, which is no item's target.
-    if (expanded.empty()) return UniquePidl();
+    if (path.empty()) return UniquePidl();
     // The wide path as it is: no code page and no length limit cut it.
     LPITEMIDLIST absolute = nullptr;
-    if (FAILED(SHParseDisplayName(expanded.c_str(), nullptr, &absolute, 0, nullptr)) || !absolute)
-        return DriveToPidl(expanded, folder);
+    if (FAILED(SHParseDisplayName(path.c_str(), nullptr, &absolute, 0, nullptr)) || !absolute)
+        return DriveToPidl(path, folder);
     const UniquePidl whole(absolute);
     LPCITEMIDLIST child = nullptr;
     if (FAILED(SHBindToParent(whole.Get(), IID_PPV_ARGS(&folder), &child)) || !child || !folder) {
@@ -177,7 +175,9 @@ void TForm1::Contextmenu1Click() {
     const std::wstring run = found->Run;  // the menu's loop may rebuild the list
     POINT point = PopupMenu1.LastPoint();
     ScreenToClient(Handle(), &point);
-    ShowShellContextMenu(Handle(), run, point);
+    // An item's Run is stored with the path macros; a listed file or a search result
+    // is a real path, which may well hold "%DISK%" as a name of its own.
+    ShowShellContextMenu(Handle(), ExpandPathMacros(run), point);
 }
 
 }  // namespace core

@@ -31,8 +31,8 @@ using UniquePidl = ui::Unique<PidlTraits>;
 // The path with one "\" at its end, appended only when it is missing.
 std::wstring AddBackslash(const std::wstring& path);
 
-// The item of a path (the path macros expanded first) relative to its parent folder,
-// which lands in `folder`; empty when the path does not resolve.
+// The item of a path, taken as it stands (no path macros), relative to its parent
+// folder, which lands in `folder`; empty when the path does not resolve.
 UniquePidl PathToPidl(const std::wstring& path, Microsoft::WRL::ComPtr<IShellFolder>& folder);
 // The same for a drive root, parsed inside My Computer.
 UniquePidl DriveToPidl(const std::wstring& path, Microsoft::WRL::ComPtr<IShellFolder>& folder);
@@ -49,7 +49,8 @@ inline constexpr wchar_t kMenuCallbackClass[] = L"ICMCALLBACKWND";
 
 // The shell's menu of `path` at `point` in `window`'s client coordinates; true when
 // a command was chosen and carried out. Nothing shows for a path that does not
-// resolve.
+// resolve. The path is a real one: a caller with an item's stored Run expands the
+// path macros itself.
 bool ShowShellContextMenu(HWND window, const std::wstring& path, POINT point);
 
 // What a caller asked the shell menu for. Tests of the callers see it in place of a

@@ -137,7 +137,7 @@ void TEditBox::ApplyIcon(std::unique_ptr<SearchIcon> icon) {
 
 int TEditBox::RowImage(const SearchRow& row) {
     if (const auto own = ownImages_.find(row.line); own != ownImages_.end()) return own->second;
-    const std::wstring path(index_->Line(row.line));
+    const std::wstring path = index_->Line(row.line);
     const std::wstring key = row.folder ? L"\\" : Lower(ui::ExtractFileExt(path));
     // The per-file look-up costs a millisecond or more: the worker does it.
     if (!row.folder && HasOwnIcon(key) && worker_ && requestedImages_.insert(row.line).second)
@@ -172,7 +172,7 @@ void TEditBox::GetDispInfo(NMLVDISPINFOW& info) {
     if (message_) {
         text = message_;
     } else {
-        text = ui::ExtractFileName(std::wstring(index_->Line(rows_[static_cast<size_t>(row)].line)));
+        text = ui::ExtractFileName(index_->Line(rows_[static_cast<size_t>(row)].line));
         if (item.mask & LVIF_IMAGE) image = RowImage(rows_[static_cast<size_t>(row)]);
     }
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0)
@@ -187,7 +187,7 @@ int TEditBox::RowCount() const {
 
 std::wstring TEditBox::RowPath(int row) const {
     if (message_ || !index_ || row < 0 || static_cast<size_t>(row) >= rows_.size()) return {};
-    return std::wstring(index_->Line(rows_[static_cast<size_t>(row)].line));
+    return index_->Line(rows_[static_cast<size_t>(row)].line);
 }
 
 int TEditBox::SelectedRow() const { return ListView_GetNextItem(RunLB, -1, LVNI_SELECTED); }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -37,6 +38,9 @@ constexpr auto kFirstRowsAfter = std::chrono::milliseconds(5);
 // The attribute calls between two cancel tests.
 constexpr size_t kAttributeBlock = 256;
 
+std::mutex g_loaderMutex;
+IndexLoader g_loaderForTests;
+
 std::mutex g_workersMutex;
 std::condition_variable g_workersDone;
 int g_running = 0;
@@ -48,8 +52,7 @@ template <class Payload> void Post(const SearchWorker::State& state, UINT messag
         static_cast<void>(payload.release());  // the box frees it
 }
 
-bool IsFolder(std::wstring_view line) {
-    const std::wstring path(line);
+bool IsFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -64,18 +67,34 @@ void PostRows(const SearchWorker::State& state, std::uint64_t generation, bool c
     Post(state, WM_SEARCH_ROWS, std::move(payload));
 }
 
+// An empty whole answer, which the box shows as its failure row.
+void PostFailure(const SearchWorker::State& state, std::uint64_t generation) noexcept {
+    try {
+        PostRows(state, generation, true, nullptr, {});
+    } catch (...) {
+        // Not even the row could be had.
+    }
+}
+
 void RunSearch(SearchWorker::State& state, const std::shared_ptr<const SearchIndex>& index,
                std::uint64_t generation, const std::wstring& text) {
     auto cancelled = [&] { return state.stopped || state.latest != generation; };
+    if (!index) {
+        // The load failed: every text answers with the box's failure row.
+        if (!cancelled()) PostFailure(state, generation);
+        return;
+    }
     const std::optional<std::vector<std::uint32_t>> matches = FindInIndex(*index, text, cancelled);
     if (!matches) return;
     const Clock::time_point scanned = Clock::now();
     std::vector<SearchRow> rows;
     rows.reserve(matches->size());
     bool firstPosted = false;
+    std::wstring path;
     for (const std::uint32_t line : *matches) {
         if (rows.size() % kAttributeBlock == 0 && cancelled()) return;
-        rows.push_back({line, IsFolder(index->Line(line))});
+        index->Line(line, path);
+        rows.push_back({line, IsFolder(path)});
         if (!firstPosted && rows.size() >= kFirstScreenful && Clock::now() - scanned > kFirstRowsAfter) {
             std::vector<SearchRow> first = rows;
             SortFoldersFirst(first);
@@ -88,10 +107,10 @@ void RunSearch(SearchWorker::State& state, const std::shared_ptr<const SearchInd
     PostRows(state, generation, true, index, std::move(rows));
 }
 
-void LookUpIcon(SearchWorker::State& state, const SearchIndex& index, std::uint64_t generation,
+void LookUpIcon(SearchWorker::State& state, const SearchIndex* index, std::uint64_t generation,
                 std::uint32_t line) {
-    if (state.latest != generation || line >= index.size()) return;
-    const std::wstring path(index.Line(line));
+    if (!index || state.latest != generation || line >= index->size()) return;
+    const std::wstring path = index->Line(line);
     SHFILEINFOW info{};
     if (!SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON)) return;
     auto payload = std::make_unique<SearchIcon>();
@@ -101,7 +120,34 @@ void LookUpIcon(SearchWorker::State& state, const SearchIndex& index, std::uint6
     Post(state, WM_SEARCH_ICON, std::move(payload));
 }
 
+// The index, or null when it could not be had (unreadable, out of memory): the
+// searches then answer with the failure row instead of nothing. Null as well when the
+// worker was stopped during the load, which it notices between two blocks read.
+std::shared_ptr<const SearchIndex> LoadIndex(const SearchWorker::State& state, bool& failed) {
+    failed = false;
+    const std::function<bool()> stopped = [&state] { return state.stopped.load(); };
+    try {
+        IndexLoader loader;
+        {
+            std::lock_guard lock(g_loaderMutex);
+            loader = g_loaderForTests;
+        }
+        std::optional<SearchIndex> index =
+            loader ? loader(state.indexPath, stopped) : SearchIndex::Load(state.indexPath, stopped);
+        if (index && !state.stopped) return std::make_shared<const SearchIndex>(std::move(*index));
+    } catch (...) {
+        // A huge index on a 32-bit system: the box says it found nothing.
+    }
+    failed = !state.stopped;
+    return nullptr;
+}
+
 }  // namespace
+
+void SetIndexLoaderForTests(IndexLoader loader) {
+    std::lock_guard lock(g_loaderMutex);
+    g_loaderForTests = std::move(loader);
+}
 
 void SortFoldersFirst(std::vector<SearchRow>& rows) {
     std::stable_partition(rows.begin(), rows.end(), [](const SearchRow& row) { return row.folder; });
@@ -111,7 +157,9 @@ void SearchThreadProc(const std::shared_ptr<SearchWorker::State>& state) noexcep
     try {
         // The shell's icon look-ups want an apartment.
         ui::ComSession com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-        const auto index = std::make_shared<const SearchIndex>(SearchIndex::Load(state->indexPath));
+        bool failed = false;
+        const std::shared_ptr<const SearchIndex> index = LoadIndex(*state, failed);
+        if (!index && !failed) return;  // stopped while loading
         for (;;) {
             std::optional<std::pair<std::uint64_t, std::wstring>> search;
             std::deque<std::pair<std::uint64_t, std::uint32_t>> icons;
@@ -122,11 +170,18 @@ void SearchThreadProc(const std::shared_ptr<SearchWorker::State>& state) noexcep
                 search.swap(state->search);
                 icons.swap(state->icons);
             }
-            if (search) RunSearch(*state, index, search->first, search->second);
-            for (const auto& [generation, line] : icons) LookUpIcon(*state, *index, generation, line);
+            if (search) {
+                try {
+                    RunSearch(*state, index, search->first, search->second);
+                } catch (...) {
+                    // Out of memory for the rows of a huge answer.
+                    PostFailure(*state, search->first);
+                }
+            }
+            for (const auto& [generation, line] : icons) LookUpIcon(*state, index.get(), generation, line);
         }
     } catch (...) {
-        // Out of memory for a huge index: the box simply lists nothing more.
+        // Out of memory for the worker's own bookkeeping: the box shows what it has.
     }
 }
 

@@ -1,6 +1,8 @@
 // The quick-run box's search worker: one thread per showing that loads Index.dat,
 // then answers the box's searches and icon look-ups with posted messages. It never
-// touches a window; a newer search (a higher generation) cancels an older one.
+// touches a window; a newer search (a higher generation) cancels an older one, and a
+// stopped worker leaves its load at the next block read. A load or search that fails
+// answers with an empty list, which the box shows as its failure row.
 #pragma once
 
 #include "dialogs/index_search.h"
@@ -8,7 +10,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +33,7 @@ struct SearchRow {
 struct SearchRows {
     std::uint64_t generation = 0;
     bool complete = false;
-    std::shared_ptr<const SearchIndex> index;  // keeps the lines alive for the rows
+    std::shared_ptr<const SearchIndex> index;  // keeps the lines alive for the rows; null without rows
     std::vector<SearchRow> rows;
 };
 
@@ -71,6 +75,12 @@ private:
 
 // The thread of one worker; ends when the worker is stopped.
 void SearchThreadProc(const std::shared_ptr<SearchWorker::State>& state) noexcept;
+
+// How a worker loads the index: SearchIndex::Load, unless a test puts another in.
+// The function answers whether the worker was stopped.
+using IndexLoader =
+    std::function<std::optional<SearchIndex>(const std::wstring& path, const std::function<bool()>& stopped)>;
+void SetIndexLoaderForTests(IndexLoader loader);
 
 // Waits until every worker thread has ended, at most timeoutMs; false when some still run.
 bool WaitForSearchWorkers(DWORD timeoutMs);

@@ -42,6 +42,7 @@ private:
 
 TEST_F(ShellMenuResolutionTest, PathsResolveToTheirParentAndChildOrToNothing) {
     folder.WriteFile(L"docs\\a.txt", "x");
+    folder.WriteFile(L"docs\\%DISK%x.txt", "x");
     const std::wstring foreign = L"\u0444\u0430\u0439\u043B \u6587\u4EF6.txt";  // outside code page 1252
     folder.WriteFile(L"docs\\" + foreign, "x");
     const std::wstring file = folder.PathOf(L"docs\\a.txt");
@@ -59,7 +60,10 @@ TEST_F(ShellMenuResolutionTest, PathsResolveToTheirParentAndChildOrToNothing) {
         {"folder with a trailing backslash", false, docs + L"\\", docs},
         {"drive", false, drive, drive + L"\\"},
         {"drive root", false, drive + L"\\", drive + L"\\"},
-        {"path with the disk macro", false, L"%DISK%" + file.substr(2), file},
+        // Paths are real ones: only a caller with an item's stored Run expands macros.
+        {"file named like the disk macro", false, folder.PathOf(L"docs\\%DISK%x.txt"),
+         folder.PathOf(L"docs\\%DISK%x.txt")},
+        {"path with the disk macro", false, L"%DISK%" + file.substr(2), L""},
         {"name outside the code page", false, folder.PathOf(L"docs\\" + foreign), folder.PathOf(L"docs\\" + foreign)},
         {"missing file", false, folder.PathOf(L"docs\\gone.txt"), L""},
         {"doubled backslash", false, drive + L"\\\\", L""},

@@ -141,6 +141,7 @@ TEST_F(ShellMenuTest, ChosenCopyPutsTheTargetOnTheClipboardAndEscapeChoosesNothi
     const std::wstring foreign = L"\u0444\u0430\u0439\u043B \u6587\u4EF6.txt";  // outside code page 1252
     folder.WriteFile(L"docs\\a.txt", "x");
     folder.WriteFile(L"docs\\" + foreign, "x");
+    folder.WriteFile(L"docs\\%DISK%x.txt", "x");
     StartWith({{0, "A"}});
     struct Case {
         const char* name;
@@ -152,6 +153,8 @@ TEST_F(ShellMenuTest, ChosenCopyPutsTheTargetOnTheClipboardAndEscapeChoosesNothi
         {"file", folder.PathOf(L"docs\\a.txt"), L"&Copy", false},
         {"folder", folder.PathOf(L"docs"), L"&Copy", true},
         {"name outside the code page", folder.PathOf(L"docs\\" + foreign), L"&Copy", false},
+        // A listed file or a search result is a real path, never expanded.
+        {"name that looks like the disk macro", folder.PathOf(L"docs\\%DISK%x.txt"), L"&Copy", false},
         {"file, dismissed", folder.PathOf(L"docs\\a.txt"), L"", false},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "core/search_index.h"
 #include "core/shell_menu.h"
 #include "dialogs/edit_box.h"
+#include "support/held_file.h"
 #include "support/modal_steps.h"
 #include "ui/controls.h"
 #include "ui/cursor.h"
@@ -17,9 +18,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,6 +235,66 @@ TEST_F(EditBoxTest, ShortTextsShowTheGreyHintAndTextsWithoutMatchesTheGreyNoItem
         EXPECT_TRUE(core::EditBox->Visible());
     });
     EXPECT_TRUE(Calls().empty());
+}
+
+// A load that fails, whether out of memory or on a file nobody may read, leaves a
+// worker that answers every text with the failure row rather than nothing.
+TEST_F(EditBoxTest, AFailedLoadAnswersEveryTextWithTheNoItemsRow) {
+    WriteIndex();
+    Start();
+    Rows({QuickRun(L"1", L"")}, 1);
+    ui::ScopeExit restore([] { dialogs::SetIndexLoaderForTests(nullptr); });
+    struct Case {
+        const char* name;
+        dialogs::IndexLoader loader;  // null: the real load of a file held without sharing
+    };
+    const Case cases[] = {
+        {"out of memory", [](const std::wstring&, const std::function<bool()>&) -> std::optional<dialogs::SearchIndex> {
+             throw std::bad_alloc();
+         }},
+        {"unreadable file", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs::SetIndexLoaderForTests(c.loader);
+        std::optional<testing_support::FileHeldOpen> held;
+        if (!c.loader) held.emplace(folder.PathOf(core::kIndexDataFile), 0);
+        ASSERT_TRUE(!held || held->IsOpen());
+        InBox([&] {
+            for (const wchar_t* text : {L"abc", L"abcd"}) {
+                SCOPED_TRACE(text);
+                Type(text);
+                ASSERT_TRUE(WaitSettled());
+                EXPECT_EQ(core::EditBox->RowCount(), 1);
+                EXPECT_EQ(RowText(0), dialogs::TEditBox::kNoItemsText);
+            }
+        });
+    }
+}
+
+// A closed box's load stops between two blocks rather than reading on.
+TEST_F(EditBoxTest, ClosingTheBoxStopsItsLoad) {
+    WriteIndex();
+    Start();
+    Rows({QuickRun(L"1", L"")}, 1);
+    ui::ScopeExit restore([] { dialogs::SetIndexLoaderForTests(nullptr); });
+    struct Seen {
+        std::atomic<bool> loading{false}, stopped{false};
+    };
+    const auto seen = std::make_shared<Seen>();  // outlives the test should the worker hang on
+    dialogs::SetIndexLoaderForTests([seen](const std::wstring&, const std::function<bool()>& isStopped) {
+        seen->loading = true;
+        // Bounded, so that a fault fails the test instead of hanging it.
+        for (int i = 0; i < 2000 && !isStopped(); ++i) Sleep(5);
+        seen->stopped = isStopped();
+        return std::optional<dialogs::SearchIndex>();
+    });
+    InBox([&] {
+        Type(L"abc");
+        EXPECT_TRUE(WaitUntil([&] { return seen->loading.load(); }));
+    });
+    EXPECT_TRUE(dialogs::WaitForSearchWorkers(15000));
+    EXPECT_TRUE(seen->stopped);
 }
 
 TEST_F(EditBoxTest, EnterRunsParamsWithTheTextAndTheMenuStays) {

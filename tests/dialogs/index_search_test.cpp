@@ -1,5 +1,6 @@
 #include "dialogs/index_search.h"
 #include "dialogs/search_worker.h"
+#include "support/held_file.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,9 @@ TEST(IndexSearchTest, NamesMatchWithoutFolderOrLastExtensionInAnyCaseWithTheMask
         {report, L"REPORT.FIN", true},
         {L"C:\\abc\\file.txt", L"abc", false},  // only the name is searched
         {L"C:\\d\\\u00E9cole.txt", L"\u00C9COL", true},
+        {L"C:\\d\\\u00E9cole.txt", L"?COL", true},  // one character, whatever its bytes
+        {L"C:\\d\\\u00E9cole.txt", L"[\u00C9]c", true},
+        {L"C:\\d\\\u00E9cole.txt", L"e?ol", false},
         {L"C:\\d\\abcd.txt", L"ab?d", true},
         {L"C:\\d\\abd.txt", L"ab?d", false},
         {L"C:\\d\\axxxd.txt", L"a*d", true},
@@ -80,6 +84,34 @@ TEST(IndexSearchTest, MatchesComeInFileOrderOncePerLineAndNeverAcrossTwoNames) {
                                              L"C:\\y.abc"};
     EXPECT_EQ(Found(lines, L"abc"), (std::vector<std::wstring>{L"C:\\abcabc.txt", L"C:\\x\\ABC"}));
     EXPECT_EQ(Found(lines, L"a*c"), (std::vector<std::wstring>{L"C:\\abcabc.txt", L"C:\\x\\ABC"}));
+}
+
+// Matches close together and far apart, in a long index: each row names its own line.
+TEST(IndexSearchTest, NearAndFarMatchesGiveTheirOwnLines) {
+    std::string bytes;
+    std::vector<std::uint32_t> closeLines, farLines;
+    for (std::uint32_t i = 0; i < 200000; ++i) {
+        std::string name = std::to_string(i);
+        if (i % 3 == 0 && i < 3000) {
+            name += "near";
+            closeLines.push_back(i);
+        }
+        if (i % 7919 == 0 || i == 199999) {
+            name += "far";
+            farLines.push_back(i);
+        }
+        bytes.append("C:\\dir").append(std::to_string(i % 7)).append("\\n").append(name).append(".txt\r\n");
+    }
+    const SearchIndex index = SearchIndex::Parse(bytes);
+    const std::pair<const wchar_t*, std::vector<std::uint32_t>> cases[] = {
+        {L"near", closeLines}, {L"far", farLines}, {L"f?r", farLines}};
+    for (const auto& [text, lines] : cases) {
+        SCOPED_TRACE(text);
+        const auto found = dialogs::FindInIndex(index, text, {});
+        ASSERT_TRUE(found);
+        EXPECT_EQ(*found, lines);
+    }
+    EXPECT_EQ(index.Line(farLines.back()), L"C:\\dir2\\n199999far.txt");
 }
 
 TEST(IndexSearchTest, MaskMatcherTable) {
@@ -119,6 +151,8 @@ TEST(IndexSearchTest, ReaderRules) {
         {"C:\\\xE9", {L"C:\\\u00E9"}},  // ANSI, code page 1252
         {"\xEF\xBB\xBF" "C:\\\xC3\xA9\r\n", {L"C:\\\u00E9"}},
         {std::string("\xFF\xFE" "a\0\r\0\n\0\x01\x26", 10), {L"a", L"\u2601"}},
+        {"\xEF\xBB\xBF" "C:\\\xF0\x9F\x98\x80", {L"C:\\\xD83D\xDE00"}},  // beyond the basic plane
+        {std::string("\xFF\xFE" "a\0\x00\xD8", 6), {L"a\xD800"}},  // half a pair comes back as it was
         {"", {}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -127,11 +161,91 @@ TEST(IndexSearchTest, ReaderRules) {
     }
 }
 
-TEST(IndexSearchTest, AMissingFileIsAnEmptyIndexAndAWrittenOneLoads) {
+// The same line in each encoding the index may have: found by its folded name and
+// shown as written.
+TEST(IndexSearchTest, EveryEncodingMatchesWithoutRegardToCaseAndGivesTheLineBack) {
+    const std::wstring line = L"C:\\Docs\\\u00E9cole Stra\u00DFe.txt";
+    std::wstring utf16 = L"\xFEFF" + line + L"\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"ANSI", "C:\\Docs\\\xE9" "cole Stra\xDF" "e.txt\r\n"},
+        {"UTF-8", "\xEF\xBB\xBF" "C:\\Docs\\\xC3\xA9" "cole Stra\xC3\x9F" "e.txt\r\n"},
+        {"UTF-16", std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * sizeof(wchar_t))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SearchIndex index = SearchIndex::Parse(c.bytes);
+        ASSERT_EQ(Lines(index), std::vector<std::wstring>{line});
+        for (const wchar_t* text : {L"\u00C9COLE", L"\u00E9cole stra", L"?cole", L"cole*\u00DF"}) {
+            SCOPED_TRACE(text);
+            const auto found = dialogs::FindInIndex(index, text, {});
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->size(), 1u);
+        }
+        const auto docs = dialogs::FindInIndex(index, L"docs", {});
+        ASSERT_TRUE(docs);
+        EXPECT_TRUE(docs->empty()) << "only the name is searched";
+    }
+}
+
+// More than one read block: lines cut between blocks (a CR LF as well), an overlong
+// line spread over a cut, and the lines after it.
+TEST(IndexSearchTest, ALoadReadInBlocksGivesTheLinesOfTheWholeFile) {
+    constexpr size_t kBlock = 1u << 20;  // the load's read block
+    std::string bytes;
+    std::vector<std::wstring> expected;
+    const auto add = [&](const std::string& line) {
+        bytes += line + "\r\n";
+        expected.push_back(std::wstring(line.begin(), line.end()));
+    };
+    for (int i = 0; bytes.size() + 200 < kBlock; ++i) add("C:\\dir\\file" + std::to_string(i) + ".txt");
+    add(std::string(kBlock - 1 - bytes.size(), 'q'));  // its CR ends the first block, its LF starts the next
+    ASSERT_EQ(bytes[kBlock - 1], '\r');
+    for (int i = 0; bytes.size() + 20000 < 2 * kBlock; ++i) add("C:\\more\\x" + std::to_string(i));
+    // Over the second cut and longer than a line of kMaxLine characters in any
+    // encoding: dropped while it is read, and the lines after it kept.
+    bytes += std::string(3 * SearchIndex::kMaxLine + 1, 'z') + "\n";
+    ASSERT_GT(bytes.size(), 2 * kBlock);
+    for (int i = 0; i < 1000; ++i) add("C:\\last\\y" + std::to_string(i));
+    bytes += "C:\\end";
+    expected.push_back(L"C:\\end");
+
     testing_support::TempFolder folder;
-    EXPECT_TRUE(SearchIndex::Load(folder.PathOf(L"Index.dat")).empty());
-    folder.WriteFile(L"Index.dat", "C:\\a.txt\r\nC:\\b");
-    EXPECT_EQ(Lines(SearchIndex::Load(folder.PathOf(L"Index.dat"))), (std::vector<std::wstring>{L"C:\\a.txt", L"C:\\b"}));
+    folder.WriteFile(L"Index.dat", bytes);
+    const auto loaded = SearchIndex::Load(folder.PathOf(L"Index.dat"));
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(Lines(*loaded) == expected);
+    EXPECT_TRUE(Lines(SearchIndex::Parse(bytes)) == expected);
+}
+
+// A missing file is an empty index; an unreadable one, or a load stopped between two
+// blocks, gives nothing.
+TEST(IndexSearchTest, LoadsOfMissingUnreadableAndStoppedFiles) {
+    testing_support::TempFolder folder;
+    const std::wstring path = folder.PathOf(L"Index.dat");
+    const auto missing = SearchIndex::Load(path);
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->empty());
+
+    std::string bytes;
+    for (int i = 0; bytes.size() < (3u << 20); ++i) bytes += "C:\\abc" + std::to_string(i) + "\r\n";
+    folder.WriteFile(L"Index.dat", bytes);
+    int asked = 0;
+    EXPECT_FALSE(SearchIndex::Load(path, [&] { return ++asked > 1; }));
+    EXPECT_EQ(asked, 2) << "asked again once the first block was read";
+    {
+        const testing_support::FileHeldOpen held(path, 0);
+        ASSERT_TRUE(held.IsOpen());
+        EXPECT_FALSE(SearchIndex::Load(path));
+    }
+    asked = 0;
+    const auto whole = SearchIndex::Load(path, [&] { return ++asked > 100; });
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->size(), Lines(SearchIndex::Parse(bytes)).size());
+    EXPECT_EQ(whole->Line(0), L"C:\\abc0");
 }
 
 TEST(IndexSearchTest, ACancelledScanGivesNothing) {
