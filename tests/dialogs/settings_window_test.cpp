@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "ui/cursor.h"
 #include "ui/files.h"
+#include "support/window_pixels.h"
 
 namespace {
 
@@ -80,6 +81,41 @@ TEST_F(SettingsTest, StoredValuesShowInTheirControlsAndComeBack) {
              t.SetText(kFolderMenuItemsCount, L"12");
          },
          nullptr, {{L"Effects/OnClick", L"4"}, {L"General/ShowCount", L"12"}}},
+        {"flags read as non-zero show checked", L"RollOutAfterRun=2\r\nRollOutOnMouseOut=7\r\n", L"", nullptr,
+         [](SettingsTest& t) {
+             EXPECT_TRUE(t.Checked(kCheckBox2));
+             EXPECT_TRUE(t.Checked(kRollOutOnMouseOutCB));
+         },
+         {{L"General/RollOutAfterRun", L"1"}, {L"General/RollOutOnMouseOut", L"1"}}},
+        {"a count typed below the range", L"", L"",
+         [](SettingsTest& t) {
+             t.SetText(kFolderMenuItemsCount, L"3");
+             t.Apply();
+             EXPECT_EQ(t.Text(kFolderMenuItemsCount), L"5");
+             EXPECT_FALSE(t.Enabled(kButton3)) << "showing the clamped count is no change";
+         },
+         nullptr, {{L"General/ShowCount", L"5"}}},
+        {"a count typed above the range", L"", L"",
+         [](SettingsTest& t) {
+             t.SetText(kFolderMenuItemsCount, L"41");
+             t.Apply();
+             EXPECT_EQ(t.Text(kFolderMenuItemsCount), L"40");
+         },
+         nullptr, {{L"General/ShowCount", L"40"}}},
+        {"a count too long to read", L"", L"",
+         [](SettingsTest& t) {
+             t.SetText(kFolderMenuItemsCount, L"99999999999");
+             t.Apply();
+             EXPECT_EQ(t.Text(kFolderMenuItemsCount), L"40");
+         },
+         nullptr, {{L"General/ShowCount", L"40"}}},
+        {"a count erased keeps the last one", L"ShowCount=12\r\n", L"",
+         [](SettingsTest& t) {
+             t.SetText(kFolderMenuItemsCount, L"");
+             t.Apply();
+             EXPECT_EQ(t.Text(kFolderMenuItemsCount), L"12");
+         },
+         nullptr, {{L"General/ShowCount", L"12"}}},
         {"transparency label", L"", L"BackgroundTransparent=60\r\n", nullptr,
          [](SettingsTest& t) { EXPECT_EQ(t.Text(kLabel4), L"60%"); }, {{L"Effects/BackgroundTransparent", L"60"}}},
         {"weather code trimmed", L"", L"", [](SettingsTest& t) { t.SetText(kWeatherEdit, L"  ab  "); }, nullptr,
@@ -231,6 +267,43 @@ TEST_F(SettingsTest, ArrowKeysMoveWithinThePositionGroupAndEscapeCancels) {
     EXPECT_TRUE(moved);
     EXPECT_FALSE(Dialog().Visible());
     EXPECT_EQ(General(L"Position"), L"(none)");
+}
+
+// The keyboard starts at the first control of the page shown, at every showing, and
+// not where the last showing left the focus.
+TEST_F(SettingsTest, EveryShowingPutsTheFocusOnTheFirstControl) {
+    Start();
+    HWND first = nullptr;
+    ASSERT_TRUE(RunSettings({[&] {
+                                 first = GetFocus();
+                                 SetFocus(Control(kCheckBox12));
+                             },
+                             [&] { Cancel(); }}));
+    EXPECT_EQ(first, Control(kRadioButton1));
+    for (int showing = 2; showing <= 3; ++showing)
+        ASSERT_TRUE(RunSettings({[&] {
+                                     EXPECT_EQ(GetFocus(), first) << "showing " << showing;
+                                     SetFocus(Control(kTrackBar4));
+                                 },
+                                 [&] { Cancel(); }}));
+}
+
+// The margins, the room between the buttons and the page around its controls are
+// button face: the controls draw on it, never on black.
+TEST_F(SettingsTest, ClientAndPagesArePaintedInButtonFace) {
+    Start();
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    ASSERT_TRUE(RunSettings({[&] {
+                                 HWND form = Dialog().Handle();
+                                 POINT beside{-4, 6};  // left of the first radio button, in its page
+                                 MapWindowPoints(Control(kRadioButton1), form, &beside, 1);
+                                 const testing_support::ClientPixels pixels(form);
+                                 const POINT faces[] = {{3, 3}, {380, 200}, {3, 450}, {50, 436},
+                                                        {180, 436}, {276, 436}, beside};
+                                 for (const POINT& p : faces)
+                                     EXPECT_EQ(pixels.At(p.x, p.y), face) << pixels.Describe(p.x, p.y);
+                             },
+                             [&] { Cancel(); }}));
 }
 
 }  // namespace
