@@ -4,9 +4,10 @@
 
 #include "core/search_index.h"
 #include "core/startup.h"
+#include "support/window_pixels.h"
 #include "ui/cursor.h"
 #include "ui/files.h"
-#include "support/window_pixels.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -87,35 +88,6 @@ TEST_F(SettingsTest, StoredValuesShowInTheirControlsAndComeBack) {
              EXPECT_TRUE(t.Checked(kRollOutOnMouseOutCB));
          },
          {{L"General/RollOutAfterRun", L"1"}, {L"General/RollOutOnMouseOut", L"1"}}},
-        {"a count typed below the range", L"", L"",
-         [](SettingsTest& t) {
-             t.SetText(kFolderMenuItemsCount, L"3");
-             t.Apply();
-             EXPECT_EQ(t.Text(kFolderMenuItemsCount), L"5");
-             EXPECT_FALSE(t.Enabled(kButton3)) << "showing the clamped count is no change";
-         },
-         nullptr, {{L"General/ShowCount", L"5"}}},
-        {"a count typed above the range", L"", L"",
-         [](SettingsTest& t) {
-             t.SetText(kFolderMenuItemsCount, L"41");
-             t.Apply();
-             EXPECT_EQ(t.Text(kFolderMenuItemsCount), L"40");
-         },
-         nullptr, {{L"General/ShowCount", L"40"}}},
-        {"a count too long to read", L"", L"",
-         [](SettingsTest& t) {
-             t.SetText(kFolderMenuItemsCount, L"99999999999");
-             t.Apply();
-             EXPECT_EQ(t.Text(kFolderMenuItemsCount), L"40");
-         },
-         nullptr, {{L"General/ShowCount", L"40"}}},
-        {"a count erased keeps the last one", L"ShowCount=12\r\n", L"",
-         [](SettingsTest& t) {
-             t.SetText(kFolderMenuItemsCount, L"");
-             t.Apply();
-             EXPECT_EQ(t.Text(kFolderMenuItemsCount), L"12");
-         },
-         nullptr, {{L"General/ShowCount", L"12"}}},
         {"transparency label", L"", L"BackgroundTransparent=60\r\n", nullptr,
          [](SettingsTest& t) { EXPECT_EQ(t.Text(kLabel4), L"60%"); }, {{L"Effects/BackgroundTransparent", L"60"}}},
         {"weather code trimmed", L"", L"", [](SettingsTest& t) { t.SetText(kWeatherEdit, L"  ab  "); }, nullptr,
@@ -267,6 +239,29 @@ TEST_F(SettingsTest, ArrowKeysMoveWithinThePositionGroupAndEscapeCancels) {
     EXPECT_TRUE(moved);
     EXPECT_FALSE(Dialog().Visible());
     EXPECT_EQ(General(L"Position"), L"(none)");
+}
+
+// A typed count outside 5..40 is clamped, stored and shown so at once; a count too
+// long to read is above the range, and an erased one keeps the last count.
+TEST_F(SettingsTest, ACountTypedOutsideTheRangeIsClampedAndShownWhenApplied) {
+    config += L"ShowCount=12\r\n";
+    Start();
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"", L"12"}, {L"3", L"5"}, {L"0", L"5"}, {L"41", L"40"}, {L"99999999999", L"40"}, {L"17", L"17"},
+    };
+    ASSERT_TRUE(RunSettings({[&] {
+                                 ShowTab(kAdvancedTab);
+                                 for (const auto& [typed, shown] : cases) {
+                                     SCOPED_TRACE(testing::Message() << "typed \"" << ui::WideToUtf8(typed) << "\"");
+                                     SetText(kFolderMenuItemsCount, typed);
+                                     Apply();
+                                     EXPECT_EQ(Text(kFolderMenuItemsCount), shown);
+                                     EXPECT_FALSE(Enabled(kButton3)) << "showing the clamped count is no change";
+                                     EXPECT_EQ(General(L"ShowCount"), shown);
+                                 }
+                             },
+                             [&] { Cancel(); }}));
+    EXPECT_EQ(Main().ShowCount, 17);
 }
 
 // The keyboard starts at the first control of the page shown, at every showing, and
