@@ -11,6 +11,7 @@
 #include "support/tooltip_text.h"
 #include "ui/files.h"
 #include "ui/glyph_button.h"
+#include "ui/handles.h"
 #include "ui/strings.h"
 
 #include <map>
@@ -319,6 +320,22 @@ TEST_F(LanguageTest, MessagesAreNeverFormatStrings) {
     boxes.clear();
     EXPECT_FALSE(Main().DeleteItem(0, false));
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"%d %n %x \"one\" %s %"}));
+}
+
+// The task dialog's question and the line under it are both the file's.
+TEST_F(LanguageTest, DeleteQuestionAndTheLineUnderItComeFromTheFile) {
+    UseVista(true);
+    std::vector<core::TaskDialogRequest> asked;
+    core::SetTaskDialogHandler([&](const core::TaskDialogRequest& request) {
+        asked.push_back(request);
+        return IDNO;
+    });
+    ui::ScopeExit reset([] { core::SetTaskDialogHandler(nullptr); });
+    Load(L"Fragen", "[Messages]\r\n1=Weg mit \"%s\"?\r\n4=Nur die Verkn\xC3\xBCpfung geht.\r\n");
+    EXPECT_FALSE(Main().DeleteItem(0, false));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mainInstruction, L"Weg mit \"one\"?");
+    EXPECT_EQ(asked[0].content, L"Nur die Verkn\u00FCpfung geht.");
 }
 
 TEST_F(LanguageTest, ApplyTranslatesAtOnceAndAfterARestart) {
