@@ -143,7 +143,7 @@ bool TForm1::DeleteItem(int position, bool silent) {
                 confirmed = true;
             } else {
                 const std::wstring text = ui::FormatS(DeleteQuestion(item.Type, Messages), item.Caption);
-                const int answer = VistaOrLater ? ShowTaskDialog(Handle(), L"Zarvo", text, kDeleteNote,
+                const int answer = VistaOrLater ? ShowTaskDialog(Handle(), L"Zarvo", text, Messages.DeleteNote,
                                                                  kTaskYes | kTaskNo, kIconInformation)
                                                 : ui::ShowMessageBox(nullptr, text, L"Zarvo", MB_YESNO);
                 confirmed = answer == IDYES;

@@ -24,12 +24,15 @@
 
 namespace core {
 
-// The three delete questions and the two restore texts; the language file replaces
-// the questions, whose English texts are those of its table.
+// The three delete questions, the line under them and the two restore texts; the
+// language file replaces the questions and their line, whose English texts are those
+// of its table.
 struct MessageTexts {
     std::wstring RemoveLink{dialogs::DefaultMessage(dialogs::kRemoveLink)};
     std::wstring RemoveGroup{dialogs::DefaultMessage(dialogs::kRemoveGroup)};
     std::wstring RemoveObject{dialogs::DefaultMessage(dialogs::kRemoveObject)};
+    // The content line under every delete question's task dialog.
+    std::wstring DeleteNote{dialogs::DefaultMessage(dialogs::kDeleteNote)};
     std::wstring LoadProblem =
         L"There were problems with links loading. Do You want try to restore them?";
     std::wstring RestartProgram = L"Please, restart program.";

@@ -145,6 +145,8 @@ HRGN MaskToRegion(COLORREF key, COLORREF tolerance) {
 }
 
 void ExtendGlass(ui::Form& form, const Margins& margins, bool blur) {
+    // Until the frame is extended no band shows glass, and black there would stay black.
+    if (!blur) form.SetGlassBands(RECT{});
     if (!VistaOrLater) return;
     std::optional<DwmSession> dwm = Loader()();
     if (!dwm) return;
@@ -155,12 +157,16 @@ void ExtendGlass(ui::Form& form, const Margins& margins, bool blur) {
     if (!f.IsCompositionEnabled || !f.ExtendFrameIntoClientArea) return;
     BOOL enabled = FALSE;
     if (FAILED(f.IsCompositionEnabled(&enabled)) || !enabled) return;
-    // Black client pixels show the glass.
-    form.SetColor(RGB(0, 0, 0));
     if (!blur) {
+        // Black client pixels show the glass: only the extended bands are black, so the
+        // controls and frames of a dialog keep the colour they are drawn on.
+        form.SetGlassBands(RECT{margins.Left, margins.Top, margins.Right, margins.Bottom});
         f.ExtendFrameIntoClientArea(form.Handle(), margins);
         return;
     }
+    // Blur behind a menu window: its whole client area shows the glass where the
+    // picture leaves it clear.
+    form.SetColor(RGB(0, 0, 0));
     HRGN region = nullptr;
     BOOL enable = FALSE;
     if (margins.Left != GlassWholeWindow) {

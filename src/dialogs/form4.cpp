@@ -67,6 +67,8 @@ void TForm4::CreateParams(ui::CreateParams& params) {
 }
 
 void TForm4::FormCreate() {
+    // The class has no brush: without a colour of its own the client is never erased.
+    SetColor(GetSysColor(COLOR_BTNFACE));
     preview_.Resize(kPreviewSize, kPreviewSize);
     CreateControls();
     core::Form1->SplashTimerTimer();
@@ -91,6 +93,8 @@ void TForm4::CreateControls() {
     ui::CreateGlyphButton(form, Layout(WC_BUTTONW, Keyed(kButton6), 0, 376, 216, 89, 29, kButton6), ui::Glyph::Cancel);
     for (HWND back : {group2, group1, panel})
         SetWindowPos(back, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The form clips its children, so its own erase never reaches inside the frames.
+    for (HWND group : {group1, group2}) ui::PaintGroupBoxInside(group);
     SetWindowSubclass(Control(kButton1), &TForm4::Button1Proc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -101,7 +105,7 @@ void TForm4::CreateRightColumn() {
         ui::CreateControl(form, Layout(WC_STATICW, Keyed(labels[row]), 0, kLabelX, RowY(row) + 3, 60, 14, labels[row]));
     ui::SetComboItems(DropList(form, kColumnX, RowY(0), kColumnWidth, kComboBox1), Texts(TypeCaptions));
     ui::CreateControl(form, Layout(WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, kColumnX, RowY(1), 193, 21, kEdit1));
-    ui::CreateControl(form, Layout(WC_BUTTONW, L"...", BS_PUSHBUTTON, kColumnX + 193, RowY(1), 33, 21, kButton1));
+    ui::CreateControl(form, Layout(WC_BUTTONW, L"...", BS_PUSHBUTTON | WS_TABSTOP, kColumnX + 193, RowY(1), 33, 21, kButton1));
     DropList(form, kColumnX, RowY(1), kColumnWidth, kSysBox, true);
     ui::CreateControl(form,
                       Layout(WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, kColumnX, RowY(2), kColumnWidth, 21, kEdit3));

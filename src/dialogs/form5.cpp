@@ -73,11 +73,11 @@ const ControlRow kControls[] = {
     {kCheckBox10, kAppearanceTab, WC_BUTTONW, kKeyed, kCheck, 16, 320, 330, 17},
     {kCheckBox4, kAppearanceTab, WC_BUTTONW, kKeyed, kCheck, 16, 344, 330, 17},
     // Position
-    {kRadioButton1, kPositionTab, WC_BUTTONW, L"Left", kRadio, 16, 14, 330, 17},
-    {kRadioButton2, kPositionTab, WC_BUTTONW, L"Right", kRadio, 16, 38, 330, 17, 0, 0, true},
-    {kRadioButton4, kPositionTab, WC_BUTTONW, L"Top", kRadio, 16, 62, 330, 17, 0, 0, true},
+    {kRadioButton1, kPositionTab, WC_BUTTONW, kKeyed, kRadio, 16, 14, 330, 17},
+    {kRadioButton2, kPositionTab, WC_BUTTONW, kKeyed, kRadio, 16, 38, 330, 17, 0, 0, true},
+    {kRadioButton4, kPositionTab, WC_BUTTONW, kKeyed, kRadio, 16, 62, 330, 17, 0, 0, true},
     {kRadioButton3, kPositionTab, WC_BUTTONW, kKeyed, kRadio, 16, 86, 330, 17, 0, 0, true},
-    {kRadioButton7, kPositionTab, WC_BUTTONW, L"On Desktop", kRadio, 16, 110, 330, 17, 0, 0, true},
+    {kRadioButton7, kPositionTab, WC_BUTTONW, kKeyed, kRadio, 16, 110, 330, 17, 0, 0, true},
     {kCheckBox12, kPositionTab, WC_BUTTONW, kKeyed, kCheck | BS_MULTILINE, 16, 142, 330, 30},
     {kLabel8, kPositionTab, WC_STATICW, kKeyed, kLabel, 16, 184, 330, 14},
     {kTrackBar4, kPositionTab, TRACKBAR_CLASSW, L"", kBar, 16, 200, 330, 30, 0, 10},
@@ -120,9 +120,9 @@ const ControlRow kControls[] = {
     {kRadioButton6, kAdvancedTab, WC_BUTTONW, kKeyed, kRadio, 270, 50, 75, 17, 0, 0, true},
     {kLabel17, kAdvancedTab, WC_STATICW, kKeyed, kLabel, 192, 76, 36, 14},
     {kWeatherDayCombo, kAdvancedTab, WC_COMBOBOXW, L"", kDrop, 230, 72, 60, kDropListHeight},
-    {kLabel16, kAdvancedTab, WC_STATICW, L"Count of visible items in folder menu", kLabel, 8, 62, 120, 28},
-    {kFolderMenuItemsCount, kAdvancedTab, WC_EDITW, L"", ES_NUMBER | WS_BORDER | WS_TABSTOP, 130, 64, 48, 21, 5,
-     40},
+    {kLabel16, kAdvancedTab, WC_STATICW, kKeyed, kLabel, 8, 62, 120, 28},
+    {kFolderMenuItemsCount, kAdvancedTab, WC_EDITW, L"", ES_NUMBER | WS_BORDER | WS_TABSTOP, 130, 64, 48, 21,
+     kMinShowCount, kMaxShowCount},
     {kRollOutOnMouseOutCB, kAdvancedTab, WC_BUTTONW, kKeyed, kCheck, 8, 110, 345, 17},
     {kCheckBox9, kAdvancedTab, WC_BUTTONW, kKeyed, kCheck, 8, 132, 345, 17},
     {kCheckBox2, kAdvancedTab, WC_BUTTONW, kKeyed, kCheck, 8, 154, 345, 17},
@@ -219,6 +219,9 @@ void TForm5::CreateParams(ui::CreateParams& params) {
 }
 
 void TForm5::FormCreate() {
+    // The class has no brush: without a colour of its own the client around the page
+    // control and behind the buttons is never erased.
+    SetColor(GetSysColor(COLOR_BTNFACE));
     preview_.Resize(200, 150);
     CreateControls();
     core::Form1->SplashTimerTimer();
@@ -285,7 +288,7 @@ void TForm5::CreateControls() {
     HWND upDown = ui::CreateControl(Page(kAdvancedTab), spin);
     controls_[kFolderMenuItemsSpin] = upDown;
     SendMessageW(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Control(kFolderMenuItemsCount)), 0);
-    SendMessageW(upDown, UDM_SETRANGE32, 5, 40);
+    SendMessageW(upDown, UDM_SETRANGE32, kMinShowCount, kMaxShowCount);
     ui::SetComboItems(Control(kComboBox1), Texts(MouseEnterEffects));
     ui::SetComboItems(Control(kComboBox3), Texts(ClickEffects));
     ui::SetComboItems(Control(kComboBox2), Texts(MenuEffects));
@@ -299,7 +302,7 @@ void TForm5::CreateControls() {
     auto button = [form](int id, int x, int width, ui::Glyph glyph) {
         ui::ControlLayout layout;
         layout.className = WC_BUTTONW;
-        layout.text = id == kPngBitBtn2 ? L"OK" : DefaultControlText(TextForm::TForm5, id);
+        layout.text = DefaultControlText(TextForm::TForm5, id);
         layout.style = WS_TABSTOP | WS_GROUP;
         layout.x = x;
         layout.y = 424;
@@ -335,6 +338,14 @@ void TForm5::ShowTab(int tab) {
 
 void TForm5::PageControl1Change() { ShowTab(CurrentTab()); }
 
+// The activation would otherwise leave the focus on the form itself, or on whatever
+// control the previous showing ended in.
+void TForm5::FormActivate() {
+    const bool back = focus_ && IsWindow(focus_) && IsWindowVisible(focus_) && IsWindowEnabled(focus_);
+    HWND target = back ? focus_ : GetNextDlgTabItem(Handle(), nullptr, FALSE);
+    SetFocus(target ? target : Handle());
+}
+
 LRESULT TForm5::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_COMMAND: OnCommand(LOWORD(wp), HIWORD(wp)); return 0;
@@ -344,6 +355,13 @@ LRESULT TForm5::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SHOWWINDOW:
         // lParam names an owner's minimise or restore, which ends no showing.
         if (lp == 0 && wp) FormShow();
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE) {
+            FormActivate();
+            return 0;
+        }
+        if (HWND focus = GetFocus(); focus && IsChild(Handle(), focus)) focus_ = focus;
         break;
     }
     return Form::OnMessage(msg, wp, lp);

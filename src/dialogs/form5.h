@@ -172,6 +172,7 @@ private:
     void OnScroll(HWND bar);
     bool DrawItem(const DRAWITEMSTRUCT& item);
     void ShowTab(int tab);
+    void FormActivate();
     // form5_fill.cpp
     void ShowSettings();
     void ShowBar(int id, int wanted);
@@ -187,6 +188,7 @@ private:
     // form5_apply.cpp
     void CollectSettings();
     int Stored(int id, int stored, int fromControl) const;
+    int AppliedCount();
     void ApplyPlacement();
     void ApplyIndex();
     void ApplyStartWithWindows();
@@ -205,6 +207,9 @@ private:
     HICON folderIcon_ = nullptr;  // owned
     HICON fileIcon_ = nullptr;    // owned
     bool shownOnce_ = false;
+    // The control that had the focus when another window took the activation; null
+    // from each showing on, so every showing starts at the first control.
+    HWND focus_ = nullptr;
 };
 
 }  // namespace dialogs

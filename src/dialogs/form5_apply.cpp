@@ -56,6 +56,20 @@ void HideForm(ui::Form* form) {
 
 int TForm5::Stored(int id, int stored, int fromControl) const { return kept_.count(id) ? stored : fromControl; }
 
+// The spin's own position ignores a number typed outside its range and keeps the last
+// one it had: the typed number is clamped instead, and shown as it is stored.
+int TForm5::AppliedCount() {
+    HWND edit = Control(kFolderMenuItemsCount);
+    HWND spin = Control(kFolderMenuItemsSpin);
+    const int count = TypedCount(ui::ControlText(edit), static_cast<int>(SendMessageW(spin, UDM_GETPOS32, 0, 0)));
+    const bool showing = FormShowing;
+    FormShowing = true;  // the text set here is no change of the user's
+    SendMessageW(spin, UDM_SETPOS32, 0, count);
+    ui::SetControlText(edit, std::to_wstring(count));
+    FormShowing = showing;
+    return count;
+}
+
 void TForm5::CollectSettings() {
     core::TForm1& main = *core::Form1;
     core::Settings& s = main.Settings;
@@ -76,8 +90,7 @@ void TForm5::CollectSettings() {
     s.DisableTab = Flag(!Box(kCheckBox14));
     s.RollOutOnMouseOut = Flag(Box(kRollOutOnMouseOutCB));
     s.IndexOnStart = Flag(Box(kIndexOnStartCB));
-    const int count = static_cast<int>(SendMessageW(Control(kFolderMenuItemsSpin), UDM_GETPOS32, 0, 0));
-    s.ShowCount = Stored(kFolderMenuItemsCount, s.ShowCount, count);
+    s.ShowCount = Stored(kFolderMenuItemsCount, s.ShowCount, AppliedCount());
     main.ShowCount = s.ShowCount;
     s.DegreeType = Box(kRadioButton5) ? 0 : 1;
     s.WeatherCode = WeatherCodeOf(ui::ControlText(Control(kWeatherEdit)));

@@ -68,7 +68,7 @@ void TForm5::ShowCombo(int id, int wanted) {
 }
 
 void TForm5::ShowSpin(int wanted) {
-    const ShownValue shown = ShowInRange(wanted, 5, 40);
+    const ShownValue shown = ShowInRange(wanted, kMinShowCount, kMaxShowCount);
     SendMessageW(Control(kFolderMenuItemsSpin), UDM_SETPOS32, 0, shown.position);
     ui::SetControlText(Control(kFolderMenuItemsCount), std::to_wstring(shown.position));
     if (!shown.fits) kept_.insert(kFolderMenuItemsCount);
@@ -78,6 +78,7 @@ void TForm5::FormShow() {
     FormShowing = true;
     ui::ScopeExit shown([this] { FormShowing = false; });
     kept_.clear();
+    focus_ = nullptr;
     if (!shownOnce_) ShowTab(kPositionTab);
     shownOnce_ = true;
     LoadIndexList();
@@ -108,14 +109,14 @@ void TForm5::ShowSettings() {
     ShowBar(kTrackBar4, DelayToBar(s.ShowDelay));
     ShowBar(kTrackBar5, DelayToBar(s.HideGroupDelay));
     ShowBar(kTrackBar6, s.Zoom);
-    ui::SetChecked(Control(kCheckBox2), s.RollOutAfterRun == 1);
+    ui::SetChecked(Control(kCheckBox2), s.RollOutAfterRun != 0);
     ui::SetChecked(Control(kCheckBox3), s.DoubleClickRun == 1);
     ui::SetChecked(Control(kCheckBox5), s.MoveSound != 0);
     ui::SetChecked(Control(kCheckBox6), s.ClickSound != 0);
     ui::SetChecked(Control(kCheckBox4), s.ShowHint != 0);
     ui::SetChecked(Control(kCheckBox8), s.DisableAnimation != 1);
     ui::SetChecked(Control(kCheckBox14), s.DisableTab != 1);
-    ui::SetChecked(Control(kRollOutOnMouseOutCB), s.RollOutOnMouseOut == 1);
+    ui::SetChecked(Control(kRollOutOnMouseOutCB), s.RollOutOnMouseOut != 0);
     ShowSpin(s.ShowCount);
     ui::SetChecked(Control(kCheckBox7), s.GroupItemAnimationOFF == 1);
     ui::SetChecked(Control(kIndexOnStartCB), s.IndexOnStart == 1);

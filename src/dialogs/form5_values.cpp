@@ -89,4 +89,13 @@ int RowNamed(const std::vector<TData>& rows, const std::wstring& name) {
     return -1;
 }
 
+int TypedCount(std::wstring_view typed, int current) {
+    typed = ui::TrimSpaces(typed);
+    if (const std::optional<std::int32_t> number = ui::ParseInt(typed))
+        return std::clamp<int>(*number, kMinShowCount, kMaxShowCount);
+    const bool digits = !typed.empty() && typed.find_first_not_of(L"0123456789") == std::wstring_view::npos;
+    if (digits) return kMaxShowCount;
+    return std::clamp(current, kMinShowCount, kMaxShowCount);
+}
+
 }  // namespace dialogs

@@ -33,6 +33,12 @@ struct ShownValue {
 };
 ShownValue ShowInRange(int wanted, int minimum, int maximum);
 
+// The count of visible folder-menu rows: a typed number clamped to 5..40, a number
+// too long to read is above the range, and no number at all keeps `current`.
+inline constexpr int kMinShowCount = 5;
+inline constexpr int kMaxShowCount = 40;
+int TypedCount(std::wstring_view typed, int current);
+
 // The speed bars run against the speed; the delay bars count tenths of a second,
 // rounded half to even.
 inline constexpr int kSpeedBarMax = 30;

@@ -222,12 +222,20 @@ const LanguageText kTable[] = {
     {kSettings, L"F", L"English", Settings(form5::kRadioButton5)},
     {kSettings, L"C", L"Metric", Settings(form5::kRadioButton6)},
     {kSettings, L"SlideOutOnMouseLeave", L"Slide out only on mouse leaving", Settings(form5::kRollOutOnMouseOutCB)},
+    {kSettings, L"OK", L"OK", Settings(form5::kPngBitBtn2)},
+    {kSettings, L"Left", L"Left", Settings(form5::kRadioButton1)},
+    {kSettings, L"Right", L"Right", Settings(form5::kRadioButton2)},
+    {kSettings, L"Top", L"Top", Settings(form5::kRadioButton4)},
+    {kSettings, L"OnDesktop", L"On Desktop", Settings(form5::kRadioButton7)},
+    {kSettings, L"FolderMenuCount", L"Count of visible items in folder menu", Settings(form5::kLabel16)},
 
     {kMessages, L"1", L"Do You really wish to remove a link \"%s\"?", Message(kRemoveLink)},
     {kMessages, L"2", L"Do You really wish to remove a group \"%s\"?", Message(kRemoveGroup)},
     // The trailing blank belongs to the text: the separator's question cuts the last
     // six characters ("%s"? and the blank).
     {kMessages, L"3", L"Do You really wish to remove an object \"%s\"? ", Message(kRemoveObject)},
+    // The line under every question: the shortcut goes, never the file it names.
+    {kMessages, L"4", L"Deleting this shortcut does not delete the object.", Message(kDeleteNote)},
 };
 
 template <class Matches> std::wstring_view LastDefault(Matches matches) {

@@ -76,7 +76,7 @@ struct TextTarget {
 };
 
 // The fields of TForm1::Messages the file sets.
-enum MessageField { kRemoveLink, kRemoveGroup, kRemoveObject };
+enum MessageField { kRemoveLink, kRemoveGroup, kRemoveObject, kDeleteNote };
 
 // One keyed text. `also` is a second target: the dialogs' window captions follow the
 // context-menu entries that open them.

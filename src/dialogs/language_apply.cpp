@@ -36,6 +36,7 @@ std::wstring* MessageOf(core::MessageTexts& messages, int field) {
     case kRemoveLink: return &messages.RemoveLink;
     case kRemoveGroup: return &messages.RemoveGroup;
     case kRemoveObject: return &messages.RemoveObject;
+    case kDeleteNote: return &messages.DeleteNote;
     default: return nullptr;
     }
 }

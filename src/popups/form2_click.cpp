@@ -62,13 +62,8 @@ void TForm2::FormClick() {
     if (f.Settings.DoubleClickRun == 1) return;
     switch (item.Type) {
     case 6: core::OpenRunBox(f, *this, row, item); return;
-    case 7:
-        // Level 3 launches its weather rows like any other.
-        if (level == 2) {
-            core::WeatherRowClick(f, *this);
-            return;
-        }
-        break;
+    // A weather row is refreshed on every level: its Run names nothing to start.
+    case 7: core::WeatherRowClick(f, *this); return;
     // Plug-in rows are handed over on every level: their Run is a library name.
     case 11: core::PluginRowClick(f, *this, row, item); return;
     default: break;

@@ -44,7 +44,7 @@ bool Confirmed(core::TForm1& f, HWND owner, const core::TLNItem& item, bool noAs
     if (noAsk) return true;
     const std::wstring text = ui::FormatS(core::DeleteQuestion(item.Type, f.Messages), item.Caption);
     // Before Vista the box has no owner: a menu window may slide away beneath it.
-    const int answer = core::VistaOrLater ? core::ShowTaskDialog(owner, L"Zarvo", text, core::kDeleteNote,
+    const int answer = core::VistaOrLater ? core::ShowTaskDialog(owner, L"Zarvo", text, f.Messages.DeleteNote,
                                                                  core::kTaskYes | core::kTaskNo,
                                                                  core::kIconInformation)
                                           : ui::ShowMessageBox(nullptr, text, L"Zarvo", MB_YESNO);

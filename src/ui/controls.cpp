@@ -2,10 +2,26 @@
 
 #include "ui/handles.h"
 
+#include <commctrl.h>
 
 #include <stdexcept>
 
 namespace ui {
+namespace {
+
+LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) noexcept {
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, &GroupBoxProc, id);
+    if (msg != WM_ERASEBKGND) return DefSubclassProc(hwnd, msg, wp, lp);
+    HDC dc = reinterpret_cast<HDC>(wp);
+    HWND parent = GetParent(hwnd);
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLORSTATIC, wp, reinterpret_cast<LPARAM>(hwnd)));
+    RECT inside{};
+    GetClientRect(hwnd, &inside);
+    FillRect(dc, &inside, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    return 1;
+}
+
+}  // namespace
 
 HFONT DialogFont() {
     static UniqueFont font = [] {
@@ -34,6 +50,8 @@ HWND CreateControl(HWND parent, const ControlLayout& layout) {
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
     return hwnd;
 }
+
+void PaintGroupBoxInside(HWND groupBox) { SetWindowSubclass(groupBox, &GroupBoxProc, 1, 0); }
 
 std::wstring ControlText(HWND control) {
     const int length = GetWindowTextLengthW(control);

@@ -30,6 +30,11 @@ struct ControlLayout {
 // window cannot be made: a dialog without its controls is a bug, not input.
 HWND CreateControl(HWND parent, const ControlLayout& layout);
 
+// A group box draws its frame and caption only. Where its parent clips its children
+// (WS_CLIPCHILDREN), nobody paints the inside: the box then erases it itself, with
+// the brush the parent gives its static controls.
+void PaintGroupBoxInside(HWND groupBox);
+
 std::wstring ControlText(HWND control);
 void SetControlText(HWND control, std::wstring_view text);
 

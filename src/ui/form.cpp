@@ -103,10 +103,8 @@ LRESULT Form::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_ERASEBKGND:
-        if (background_) {
-            RECT r{};
-            GetClientRect(hwnd_, &r);
-            FillRect(reinterpret_cast<HDC>(wp), &r, background_);
+        if (background_ || HasGlassBands()) {
+            EraseBackground(reinterpret_cast<HDC>(wp));
             return 1;
         }
         break;
@@ -256,6 +254,26 @@ void Form::SetColor(COLORREF color) {
     if (background_) DeleteObject(background_);
     background_ = CreateSolidBrush(color);
     if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Form::SetGlassBands(const RECT& widths) {
+    if (EqualRect(&glassBands_, &widths)) return;
+    glassBands_ = widths;
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Form::EraseBackground(HDC dc) const {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (background_) FillRect(dc, &client, background_);
+    const RECT bands[] = {
+        {client.left, client.top, client.left + glassBands_.left, client.bottom},
+        {client.left, client.top, client.right, client.top + glassBands_.top},
+        {client.right - glassBands_.right, client.top, client.right, client.bottom},
+        {client.left, client.bottom - glassBands_.bottom, client.right, client.bottom},
+    };
+    for (const RECT& band : bands)
+        if (!IsRectEmpty(&band)) FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
 void Form::Close() { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }

@@ -69,6 +69,10 @@ public:
     void CenterOnScreen();
     // The client area's background colour (black shows glass where it is extended).
     void SetColor(COLORREF color);
+    // The bands of the client area (widths from the left, top, right and bottom edge)
+    // that the frame's glass reaches: they are erased black, which shows the glass, and
+    // the rest in the background colour, so the controls keep their own colour.
+    void SetGlassBands(const RECT& widths);
     // Posts WM_CLOSE; FormCloseQuery decides.
     void Close();
 
@@ -118,6 +122,10 @@ protected:
     void EndPressWithoutRelease();
 
 private:
+    void EraseBackground(HDC dc) const;
+    bool HasGlassBands() const noexcept {
+        return glassBands_.left || glassBands_.top || glassBands_.right || glassBands_.bottom;
+    }
     friend void TrackMouseHover();
     static LRESULT CALLBACK Thunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
     static void RegisterClassOnce(const std::wstring& className);
@@ -128,6 +136,7 @@ private:
     HWND hwnd_ = nullptr;
     bool destroyed_ = false;
     HBRUSH background_ = nullptr;  // owned
+    RECT glassBands_{};
     std::map<UINT_PTR, UINT> timers_;  // running timers and their intervals
     bool clicked_ = false;  // a left press here whose release may still be a click
     bool releasing_ = false;  // the left release is giving the capture back

@@ -254,6 +254,26 @@ TEST_F(PropertiesEditTest, OkWaitsForAChangeAndTheFocusStartsOnTheFirstUsableEdi
     EXPECT_EQ(folder.ReadFile(L"1.xml"), before);
 }
 
+// The browse button beside the target is reached by the keyboard as by the mouse.
+TEST_F(PropertiesEditTest, TabFromTheTargetReachesTheBrowseButtonAndGoesOn) {
+    StartWithMenu(Menu({Link("A", "a.exe")}));
+    SelectRows(1);
+    std::vector<HWND> focused;
+    EditSelected(1, {[&] {
+                         focused.push_back(GetFocus());
+                         PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+                     },
+                     [&] {
+                         focused.push_back(GetFocus());
+                         PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+                     },
+                     [&] {
+                         focused.push_back(GetFocus());
+                         Click(kButton6);
+                     }});
+    EXPECT_EQ(focused, (std::vector<HWND>{Control(kEdit1), Control(kButton1), Control(kEdit3)}));
+}
+
 TEST_F(PropertiesEditTest, ThePluginListHoldsTheLoadedPluginsInSlotOrderWithTheItemsOwnChosen) {
     for (const wchar_t* name : {L"clock.dll", L"notes.dll", L"weather.dll"})
         folder.CopyFileIn(testing_support::TestExeDir() + L"test_plugin.dll", std::wstring(L"plugins\\") + name);

@@ -7,6 +7,7 @@
 #include "render/item_icons.h"
 #include "support/pixels.h"
 #include "support/png_file.h"
+#include "support/window_pixels.h"
 #include "ui/files.h"
 #include "ui/strings.h"
 
@@ -389,6 +390,47 @@ TEST_F(PropertiesIconTest, ActivationExtendsTheGlassIntoTheBottomBand) {
     EXPECT_EQ(extended.front().first, Dialog().Handle());
     const core::Margins m = extended.front().second;
     EXPECT_EQ((std::vector<int>{m.Left, m.Top, m.Right, m.Bottom}), (std::vector<int>{0, 0, 0, 50}));
+}
+
+// Black shows the glass: with the window manager's composition only the bottom band
+// is black, and everything above it, inside the frames and around the controls, is
+// button face on which the controls draw.
+TEST_F(PropertiesIconTest, OnlyTheBottomBandIsGlassAndTheRestIsButtonFace) {
+    StartWithMenu(Menu({Link("A", "a.exe")}));
+    core::VistaOrLater = true;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (const bool composition : {true, false}) {
+        SCOPED_TRACE(composition ? "composition on" : "composition off");
+        core::SetDwmLoaderForTests([composition]() -> std::optional<core::DwmSession> {
+            core::DwmSession session;
+            session.functions.IsCompositionEnabled = [composition](BOOL* enabled) {
+                *enabled = composition;
+                return S_OK;
+            };
+            session.functions.ExtendFrameIntoClientArea = [](HWND, const core::Margins&) { return S_OK; };
+            return session;
+        });
+        SelectRows(1);
+        EditSelected(1, {[&] {
+                             const testing_support::ClientPixels pixels(Dialog().Handle());
+                             const POINT label = Middle(kLabel1);
+                             const POINT button = Middle(kButton4);
+                             const POINT faces[] = {
+                                 {3, 3},                 // the top margin
+                                 {3, 197},               // just above the band
+                                 {170, 178},             // inside the outer frame
+                                 {165, label.y},         // beside a label
+                                 {19, button.y},         // inside the icon's frame, beside its button
+                                 {468, 100},             // the right margin
+                             };
+                             for (const POINT& p : faces)
+                                 EXPECT_EQ(pixels.At(p.x, p.y), face) << pixels.Describe(p.x, p.y);
+                             for (const POINT& p : {POINT{3, 203}, POINT{3, 246}, POINT{240, 205}})
+                                 EXPECT_EQ(pixels.At(p.x, p.y), composition ? RGB(0, 0, 0) : face)
+                                     << pixels.Describe(p.x, p.y);
+                             Click(kButton6);
+                         }});
+    }
 }
 
 }  // namespace

@@ -6,15 +6,18 @@
 #include "dialogs/form4.h"
 #include "dialogs/language.h"
 #include "popups/zv_hint.h"
+#include "support/child_windows.h"
 #include "support/program_folder.h"
 #include "support/tooltip_text.h"
 #include "ui/files.h"
 #include "ui/glyph_button.h"
+#include "ui/handles.h"
 #include "ui/strings.h"
 
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,9 +109,13 @@ protected:
         case TextTarget::Tab: return TabCaption(target.id);
         case TextTarget::Message: {
             const core::MessageTexts& m = Main().Messages;
-            return target.id == dialogs::kRemoveLink ? m.RemoveLink
-                   : target.id == dialogs::kRemoveGroup ? m.RemoveGroup
-                                                        : m.RemoveObject;
+            switch (target.id) {
+            case dialogs::kRemoveLink: return m.RemoveLink;
+            case dialogs::kRemoveGroup: return m.RemoveGroup;
+            case dialogs::kRemoveObject: return m.RemoveObject;
+            case dialogs::kDeleteNote: return m.DeleteNote;
+            default: return L"<no field>";
+            }
         }
         case TextTarget::None: break;
         }
@@ -170,6 +177,19 @@ TEST_F(LanguageTest, EveryKeyReachesItsTargetAndAMissingFileGivesEveryDefault) {
     }
     Load(L"All", file);
     ExpectTexts(values, "every key");
+    // No caption of the settings dialog is left out of the file: every button and
+    // label shows a text of the file, but those the dialog writes at run time.
+    const std::set<int> runTime{dialogs::form5::kLBautor, dialogs::form5::kLabel4, dialogs::form5::kLabel10};
+    for (HWND control : testing_support::Descendants(Dialog().Handle())) {
+        const std::wstring text = ui::ControlText(control);
+        const std::wstring shown = ui::GlyphOnly(control) ? testing_support::TooltipText(control) : text;
+        wchar_t kind[32] = {};
+        GetClassNameW(control, kind, 32);
+        if ((lstrcmpiW(kind, WC_BUTTONW) != 0 && lstrcmpiW(kind, WC_STATICW) != 0) || shown.empty() ||
+            runTime.count(GetDlgCtrlID(control)))
+            continue;
+        EXPECT_TRUE(shown.ends_with(L"!")) << "control " << GetDlgCtrlID(control) << " shows " << Short(shown);
+    }
     Load(L"Missing");
     ExpectTexts({}, "a missing file");
     ExpectShapes("a missing file");
@@ -300,6 +320,22 @@ TEST_F(LanguageTest, MessagesAreNeverFormatStrings) {
     boxes.clear();
     EXPECT_FALSE(Main().DeleteItem(0, false));
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"%d %n %x \"one\" %s %"}));
+}
+
+// The task dialog's question and the line under it are both the file's.
+TEST_F(LanguageTest, DeleteQuestionAndTheLineUnderItComeFromTheFile) {
+    UseVista(true);
+    std::vector<core::TaskDialogRequest> asked;
+    core::SetTaskDialogHandler([&](const core::TaskDialogRequest& request) {
+        asked.push_back(request);
+        return IDNO;
+    });
+    ui::ScopeExit reset([] { core::SetTaskDialogHandler(nullptr); });
+    Load(L"Fragen", "[Messages]\r\n1=Weg mit \"%s\"?\r\n4=Nur die Verkn\xC3\xBCpfung geht.\r\n");
+    EXPECT_FALSE(Main().DeleteItem(0, false));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mainInstruction, L"Weg mit \"one\"?");
+    EXPECT_EQ(asked[0].content, L"Nur die Verkn\u00FCpfung geht.");
 }
 
 TEST_F(LanguageTest, ApplyTranslatesAtOnceAndAfterARestart) {

@@ -4,9 +4,11 @@
 
 #include "core/search_index.h"
 #include "core/startup.h"
+#include "support/window_pixels.h"
 #include "ui/cursor.h"
 #include "ui/files.h"
 #include "ui/handles.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -81,6 +83,12 @@ TEST_F(SettingsTest, StoredValuesShowInTheirControlsAndComeBack) {
              t.SetText(kFolderMenuItemsCount, L"12");
          },
          nullptr, {{L"Effects/OnClick", L"4"}, {L"General/ShowCount", L"12"}}},
+        {"flags read as non-zero show checked", L"RollOutAfterRun=2\r\nRollOutOnMouseOut=7\r\n", L"", nullptr,
+         [](SettingsTest& t) {
+             EXPECT_TRUE(t.Checked(kCheckBox2));
+             EXPECT_TRUE(t.Checked(kRollOutOnMouseOutCB));
+         },
+         {{L"General/RollOutAfterRun", L"1"}, {L"General/RollOutOnMouseOut", L"1"}}},
         {"transparency label", L"", L"BackgroundTransparent=60\r\n", nullptr,
          [](SettingsTest& t) { EXPECT_EQ(t.Text(kLabel4), L"60%"); }, {{L"Effects/BackgroundTransparent", L"60"}}},
         {"weather code trimmed", L"", L"", [](SettingsTest& t) { t.SetText(kWeatherEdit, L"  ab  "); }, nullptr,
@@ -278,6 +286,66 @@ TEST_F(SettingsTest, ArrowKeysMoveWithinThePositionGroupAndEscapeCancels) {
     EXPECT_TRUE(moved);
     EXPECT_FALSE(Dialog().Visible());
     EXPECT_EQ(General(L"Position"), L"(none)");
+}
+
+// A typed count outside 5..40 is clamped, stored and shown so at once; a count too
+// long to read is above the range, and an erased one keeps the last count.
+TEST_F(SettingsTest, ACountTypedOutsideTheRangeIsClampedAndShownWhenApplied) {
+    config += L"ShowCount=12\r\n";
+    Start();
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"", L"12"}, {L"3", L"5"}, {L"0", L"5"}, {L"41", L"40"}, {L"99999999999", L"40"}, {L"17", L"17"},
+    };
+    ASSERT_TRUE(RunSettings({[&] {
+                                 ShowTab(kAdvancedTab);
+                                 for (const auto& [typed, shown] : cases) {
+                                     SCOPED_TRACE(testing::Message() << "typed \"" << ui::WideToUtf8(typed) << "\"");
+                                     SetText(kFolderMenuItemsCount, typed);
+                                     Apply();
+                                     EXPECT_EQ(Text(kFolderMenuItemsCount), shown);
+                                     EXPECT_FALSE(Enabled(kButton3)) << "showing the clamped count is no change";
+                                     EXPECT_EQ(General(L"ShowCount"), shown);
+                                 }
+                             },
+                             [&] { Cancel(); }}));
+    EXPECT_EQ(Main().ShowCount, 17);
+}
+
+// The keyboard starts at the first control of the page shown, at every showing, and
+// not where the last showing left the focus.
+TEST_F(SettingsTest, EveryShowingPutsTheFocusOnTheFirstControl) {
+    Start();
+    HWND first = nullptr;
+    ASSERT_TRUE(RunSettings({[&] {
+                                 first = GetFocus();
+                                 SetFocus(Control(kCheckBox12));
+                             },
+                             [&] { Cancel(); }}));
+    EXPECT_EQ(first, Control(kRadioButton1));
+    for (int showing = 2; showing <= 3; ++showing)
+        ASSERT_TRUE(RunSettings({[&] {
+                                     EXPECT_EQ(GetFocus(), first) << "showing " << showing;
+                                     SetFocus(Control(kTrackBar4));
+                                 },
+                                 [&] { Cancel(); }}));
+}
+
+// The margins, the room between the buttons and the page around its controls are
+// button face: the controls draw on it, never on black.
+TEST_F(SettingsTest, ClientAndPagesArePaintedInButtonFace) {
+    Start();
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    ASSERT_TRUE(RunSettings({[&] {
+                                 HWND form = Dialog().Handle();
+                                 POINT beside{-4, 6};  // left of the first radio button, in its page
+                                 MapWindowPoints(Control(kRadioButton1), form, &beside, 1);
+                                 const testing_support::ClientPixels pixels(form);
+                                 const POINT faces[] = {{3, 3}, {380, 200}, {3, 450}, {50, 436},
+                                                        {180, 436}, {276, 436}, beside};
+                                 for (const POINT& p : faces)
+                                     EXPECT_EQ(pixels.At(p.x, p.y), face) << pixels.Describe(p.x, p.y);
+                             },
+                             [&] { Cancel(); }}));
 }
 
 }  // namespace

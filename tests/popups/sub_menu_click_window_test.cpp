@@ -167,7 +167,7 @@ struct TypeCase {
 const TypeCase kTypes[] = {
     {0, true, true, true},     {1, true, true, true},   {3, true, true, true},  {4, true, true, true},
     {5, true, true, true},     {55, true, true, true},
-    {7, false, true, false},   // weather: refreshed on level 2, a plain row on level 3
+    {7, false, false, false},   // weather: refreshed on every level, never handed to the shell
     {11, false, false, false},  // plug-in: handed over on every level
     {2, false, false, false},  {777, false, false, false},
 };
@@ -302,33 +302,47 @@ TEST_F(SubMenuClickTest, PluginRowsNamingNoLoadedLibraryLaunchNothingAndStayAsTh
     EXPECT_FALSE(log->WaitForEvents(1, kNothingComes));
 }
 
-// A weather row of level 2 writes its own node, and the row of the main window
-// that opened the sub-menu stays as it is.
-TEST_F(SubMenuClickTest, AWeatherRowOfTheFirstSubMenuWritesItsOwnNodeFromTheService) {
+// A weather row of either sub-menu writes its own node from the service, and the
+// rows that opened the sub-menus stay as they are.
+TEST_F(SubMenuClickTest, AWeatherRowOfASubMenuWritesItsOwnNodeFromTheService) {
     folder.WriteFile(L"weather\\26.png", testing_support::SolidPng(4, 4, 0xFF2080C0));
-    testing_support::HttpServer server({testing_support::OkReply(
-        "<weather><cc><tmp>19</tmp><icon>26</icon></cc></weather>")});
-    const testing_support::ScopedEnvironment host(L"ZARVO_WEATHER_HOST", ui::Utf8ToWide(server.HostPort()).c_str());
-    StartWithXml(menu_input::MenuXml({Row(2, "G", "", "", "", {Row(0, "A", "C:\\a.exe"), Row(7, "W", "old")}),
-                                      Row(7, "Main", "main")}));
-    Main().Settings.DoubleClickRun = 0;
-    Main().Settings.DegreeType = 1;
-    Open(1);
-    ClickAt(2, 2, false);
+    struct Case {
+        int level;
+        std::vector<int> path;  // the weather row's node, from the root down
+    };
+    for (const Case& c : {Case{2, {0, 1}}, Case{3, {0, 2, 1}}}) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        testing_support::HttpServer server({testing_support::OkReply(
+            "<weather><cc><tmp>19</tmp><icon>26</icon></cc></weather>")});
+        const testing_support::ScopedEnvironment host(L"ZARVO_WEATHER_HOST",
+                                                      ui::Utf8ToWide(server.HostPort()).c_str());
+        StartWithXml(menu_input::MenuXml(
+            {Row(2, "G", "", "", "",
+                 {Row(0, "A", "C:\\a.exe"), Row(7, "W", "old"),
+                  Row(2, "H", "", "", "", {Row(0, "B", "C:\\b.exe"), Row(7, "W3", "old3")})}),
+             Row(7, "Main", "main")}));
+        Main().Settings.DoubleClickRun = 0;
+        Main().Settings.DegreeType = 1;
+        Open(1, c.level == 3 ? 3 : 0);
+        ClickAt(c.level, 2, false);
 
-    EXPECT_EQ(server.RequestCount(), 1u);
-    EXPECT_TRUE(boxes.empty());
-    ui::XmlDocument document;
-    std::optional<ui::XmlNode> row = menu_input::SavedItem(document, folder.PathOf(L"1.xml"), {0, 1});
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->Child(L"Run").Text(), L"19");
-    EXPECT_EQ(row->Child(L"Caption").Text(), L"19\u00B0C");
-    EXPECT_EQ(row->Child(L"ImageFile").Text(), folder.Path() + L"weather\\26.png");
-    EXPECT_EQ(Main().ItemLists[2][1].Caption, L"19\u00B0C") << "level 2 is rebuilt";
-    std::optional<ui::XmlNode> main = menu_input::SavedItem(document, folder.PathOf(L"1.xml"), {1});
-    ASSERT_TRUE(main);
-    EXPECT_EQ(main->Child(L"Run").Text(), L"main");
-    EXPECT_TRUE(core::WaitForWeatherWorkers(5000));
+        EXPECT_EQ(server.RequestCount(), 1u);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_FALSE(log->WaitForEvents(1, kNothingComes)) << "nothing is handed to the shell";
+        ui::XmlDocument document;
+        std::optional<ui::XmlNode> row = menu_input::SavedItem(document, folder.PathOf(L"1.xml"), c.path);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->Child(L"Run").Text(), L"19");
+        EXPECT_EQ(row->Child(L"Caption").Text(), L"19\u00B0C");
+        EXPECT_EQ(row->Child(L"ImageFile").Text(), folder.Path() + L"weather\\26.png");
+        EXPECT_EQ(Main().ItemLists[c.level][1].Caption, L"19\u00B0C") << "the level is rebuilt";
+        std::optional<ui::XmlNode> main = menu_input::SavedItem(document, folder.PathOf(L"1.xml"), {1});
+        ASSERT_TRUE(main);
+        EXPECT_EQ(main->Child(L"Run").Text(), L"main");
+        EXPECT_TRUE(core::WaitForWeatherWorkers(5000));
+        TearDown();
+        SetUp();
+    }
 }
 
 // --- the quick-run box

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace testing_support {
 
 inline HWND DescendantWithId(HWND parent, int id) {
@@ -21,6 +23,19 @@ inline HWND DescendantWithId(HWND parent, int id) {
         },
         reinterpret_cast<LPARAM>(&find));
     return find.found;
+}
+
+// Every control inside `parent`, at any depth.
+inline std::vector<HWND> Descendants(HWND parent) {
+    std::vector<HWND> found;
+    EnumChildWindows(
+        parent,
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 }  // namespace testing_support
