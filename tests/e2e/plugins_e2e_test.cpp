@@ -1,8 +1,10 @@
 // The real Zarvo.exe with the test plug-in in plugins\: a real click on a plug-in
-// row, and a plug-in that faults in its click.
+// row, a plug-in that faults in its click or while it loads, and one that writes
+// past the shared buffer.
 #include "e2e_helpers.h"
 #include "support/process.h"
 #include "support/program_folder.h"
+#include "ui/strings.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,59 @@ TEST_F(PluginsE2E, APluginThatFaultsEndsTheProgramWithAFailureNoDialogAndTheMenu
     ASSERT_GE(hooks.size(), 9u);
     EXPECT_EQ(hooks.substr(hooks.size() - 9), "Hook(0)\r\n") << "the hook went first: " << hooks;
     EXPECT_EQ(folder.ReadFile(L"1.xml"), menu);
+    EXPECT_EQ(Log().find("_UnloadPlugin"), std::string::npos) << "nothing calls back into the faulted plug-in";
+}
+
+TEST_F(PluginsE2E, APluginThatEndsTheStartWhileLoadingIsNamedAndSkippedUntilItIsReplaced) {
+    e2e::WriteRowSkin(folder, L"PluginTest");
+    AddPlugin("");
+    folder.WriteFile(L"plugins\\P.load", "fault\r\n");
+    zarvo.Start(folder);
+    ASSERT_TRUE(zarvo.WaitForExit(20000)) << "the first start ends inside the plug-in";
+    EXPECT_NE(zarvo.ExitCode(), 0u);
+
+    testing_support::ZarvoProcess second;
+    second.Start(folder);
+    const HWND dialog = second.WaitForDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_NE(second.DialogText(dialog).find(L"The plug-in \"P.dll\" stopped Zarvo while loading and was not loaded."),
+              std::wstring::npos)
+        << ui::WideToUtf8(second.DialogText(dialog));
+    second.ClickDialogButton(dialog, IDOK);
+    const HWND main = second.WaitForWindow(L"TForm1");
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(e2e::WaitUntil([main] { return IsWindowVisible(main) != FALSE; })) << "the menu shows";
+    second.Close();
+    ASSERT_TRUE(second.WaitForExit());
+    EXPECT_EQ(second.ExitCode(), 0u);
+    EXPECT_EQ(Log(), "P.dll _LoadPlugin\r\n") << "the second start never called it";
+
+    // A replaced library (another size) is tried again.
+    folder.Remove(L"plugins\\P.load");
+    folder.WriteFile(L"plugins\\P.dll", folder.ReadFile(L"plugins\\P.dll") + std::string(512, '\0'));
+    testing_support::ZarvoProcess third;
+    third.Start(folder);
+    ASSERT_TRUE(third.WaitForWindow(L"TEditBox"));
+    EXPECT_EQ(third.WaitForDialog(0), nullptr);
+    EXPECT_EQ(Log(), "P.dll _LoadPlugin\r\nP.dll _LoadPlugin\r\n");
+    third.Close();
+    ASSERT_TRUE(third.WaitForExit());
+    EXPECT_FALSE(folder.Exists(L"PluginLoad.dat")) << "a clean load leaves no marker";
+}
+
+TEST_F(PluginsE2E, APluginThatWritesPastTheBufferLeavesTheCloseClean) {
+    e2e::WriteRowSkin(folder, L"PluginTest");
+    AddPlugin("past 200\r\n");
+    zarvo.Start(folder);
+    ASSERT_TRUE(zarvo.WaitForWindow(L"TEditBox"));
+    PointAtPluginRow();
+    Click();
+    ASSERT_TRUE(e2e::WaitUntil([this] { return Log().find(" _OnClick ") != std::string::npos; }));
+    SetCursorPos(640, 600);
+    ASSERT_TRUE(zarvo.Close());
+    ASSERT_TRUE(zarvo.WaitForExit());
+    EXPECT_EQ(zarvo.ExitCode(), 0u);
+    EXPECT_NE(Log().find("P.dll _UnloadPlugin"), std::string::npos);
 }
 
 }  // namespace
