@@ -259,9 +259,9 @@ bool TForm1::FormCloseQuery() {
 // a failure status, no message.
 void TForm1::ApplicationEvents1Exception() {
     FaultCleanUp();
-    // A plug-in failed inside its own call: nothing of it may run again, neither its
+    // The error came out of a plug-in: nothing of it may run again, neither its
     // "_UnloadPlugin" at the window's end nor its detach code at the process exit.
-    if (InsidePluginCall()) TerminateProcess(GetCurrentProcess(), 1);
+    if (PluginCallFailed()) TerminateProcess(GetCurrentProcess(), 1);
     ExitStatus = 1;
     ui::Application::Instance().Terminate();
 }

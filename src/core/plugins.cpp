@@ -31,13 +31,17 @@ static_assert(kPluginCaptionOffset + kPluginShortStringSize <= kPluginIconOffset
 // it while "_OnClick" still runs.
 int g_clickDepth = 0;
 
-// Calls into plug-in code under way on the GUI thread.
-int g_pluginCalls = 0;
+// Set for good once an error came out of a plug-in's call.
+bool g_pluginFailed = false;
 
 template <class Proc, class... Args> void CallPlugin(Proc proc, Args... args) {
-    ++g_pluginCalls;
-    ui::ScopeExit leave([] { --g_pluginCalls; });
-    proc(args...);
+    try {
+        proc(args...);
+    } catch (...) {
+        // Noted here: the handler that ends the program runs after the unwinding.
+        g_pluginFailed = true;
+        throw;
+    }
 }
 
 template <class Proc> Proc ExportOf(HMODULE module, const char* name) {
@@ -125,7 +129,7 @@ void WriteClickResult(TForm1& form, int level, const RowPath& path, const std::w
 
 }  // namespace
 
-bool InsidePluginCall() noexcept { return g_pluginCalls > 0; }
+bool PluginCallFailed() noexcept { return g_pluginFailed; }
 
 int FindPluginSlot(const PluginTable& plugins, std::wstring_view name) {
     int found = 0;

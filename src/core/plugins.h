@@ -56,8 +56,8 @@ std::vector<PluginLoadMark> ReadPluginLoadMarks(const std::wstring& path);
 // Replaces the file atomically with these marks, or removes it when there are none.
 void WritePluginLoadMarks(const std::wstring& path, const std::vector<PluginLoadMark>& marks);
 
-// True while the GUI thread is inside a call of a plug-in's export.
-bool InsidePluginCall() noexcept;
+// True once an exception came out of a call of a plug-in's export.
+bool PluginCallFailed() noexcept;
 
 // The highest loaded slot whose Name equals `name` exactly (case-sensitive), or 0.
 int FindPluginSlot(const PluginTable& plugins, std::wstring_view name);

@@ -34,8 +34,9 @@ protected:
     std::string Log() const { return folder.Exists(L"plugins.log") ? folder.ReadFile(L"plugins.log") : ""; }
 
     // The main window once it shows, and the pointer moved onto its second row.
-    RECT PointAtPluginRow() {
-        const HWND main = zarvo.WaitForWindow(L"TForm1");
+    RECT PointAtPluginRow() { return PointAtPluginRow(zarvo); }
+    RECT PointAtPluginRow(const testing_support::ZarvoProcess& program) {
+        const HWND main = program.WaitForWindow(L"TForm1");
         EXPECT_TRUE(main);
         EXPECT_TRUE(e2e::WaitUntil([main] { return IsWindowVisible(main) != FALSE; }));
         RECT m = e2e::RectOf(main);
@@ -74,26 +75,35 @@ TEST_F(PluginsE2E, ARealClickHandsThePluginItsRowsRectangleAndSavesTheCaptionItR
     }));
 }
 
+// A fault, and an exception that crosses the interface into the host's handlers.
 TEST_F(PluginsE2E, APluginThatFaultsEndsTheProgramWithAFailureNoDialogAndTheMenuFileKept) {
     folder.Remove(L"zvhook.dll");
     folder.CopyFileIn(testing_support::TestExeDir() + L"fake_zvhook.dll", L"zvhook.dll");
     e2e::WriteRowSkin(folder, L"PluginTest");
     folder.WriteUtf16(L"config.ini", L"[General]\r\nHideSplashScreen=1\r\nLastSkin=PluginTest\r\nPosition=5\r\n");
-    AddPlugin("caption 034e6577\r\nfault\r\n");
-    zarvo.Start(folder);
-    ASSERT_TRUE(zarvo.WaitForWindow(L"TEditBox"));
-    PointAtPluginRow();
-    const std::string menu = folder.ReadFile(L"1.xml");
-    Click();
-    EXPECT_EQ(zarvo.WaitForDialog(10000), nullptr) << "neither a message nor a crash dialog";
-    ASSERT_TRUE(zarvo.WaitForExit(10000));
-    EXPECT_NE(zarvo.ExitCode(), 0u);
-    EXPECT_NE(Log().find("P.dll _OnClick "), std::string::npos) << "the fault came from the click";
-    const std::string hooks = folder.ReadFile(L"hook.log");
-    ASSERT_GE(hooks.size(), 9u);
-    EXPECT_EQ(hooks.substr(hooks.size() - 9), "Hook(0)\r\n") << "the hook went first: " << hooks;
-    EXPECT_EQ(folder.ReadFile(L"1.xml"), menu);
-    EXPECT_EQ(Log().find("_UnloadPlugin"), std::string::npos) << "nothing calls back into the faulted plug-in";
+    for (const char* failure : {"fault", "throw"}) {
+        SCOPED_TRACE(failure);
+        AddPlugin(std::string("caption 034e6577\r\n") + failure + "\r\n");
+        folder.Remove(L"plugins.log");
+        folder.Remove(L"hook.log");
+        testing_support::ZarvoProcess program;
+        program.Start(folder);
+        ASSERT_TRUE(program.WaitForWindow(L"TEditBox"));
+        PointAtPluginRow(program);
+        const std::string menu = folder.ReadFile(L"1.xml");
+        Click();
+        EXPECT_EQ(program.WaitForDialog(10000), nullptr) << "neither a message nor a crash dialog";
+        ASSERT_TRUE(program.WaitForExit(10000));
+        EXPECT_NE(program.ExitCode(), 0u);
+        EXPECT_NE(Log().find("P.dll _OnClick "), std::string::npos) << "the failure came from the click";
+        const std::string hooks = folder.ReadFile(L"hook.log");
+        ASSERT_GE(hooks.size(), 9u);
+        EXPECT_EQ(hooks.substr(hooks.size() - 9), "Hook(0)\r\n") << "the hook went first: " << hooks;
+        EXPECT_EQ(folder.ReadFile(L"1.xml"), menu);
+        EXPECT_EQ(Log().find("_UnloadPlugin"), std::string::npos) << "nothing calls back into the failed plug-in";
+        e2e::SendMouse(MOUSEEVENTF_LEFTUP);
+        SetCursorPos(640, 600);
+    }
 }
 
 TEST_F(PluginsE2E, APluginThatEndsTheStartWhileLoadingIsNamedAndSkippedUntilItIsReplaced) {

@@ -82,6 +82,14 @@ int HeightOf(HWND window) {
     return r.bottom - r.top;
 }
 
+// The one-row menu 1.xml, or the three-row menu shown instead of it.
+void ExpectMenuOfRows(HWND main, bool threeRows, int oneRowHeight) {
+    if (threeRows)
+        EXPECT_GT(HeightOf(main), oneRowHeight) << "the three-row menu";
+    else
+        EXPECT_EQ(HeightOf(main), oneRowHeight) << "the one-row menu";
+}
+
 constexpr char kThreeRows[] = "<?xml version=\"1.0\"?>\r\n<Items><item><Type>0</Type><Caption>A</Caption></item>"
                               "<item><Type>0</Type><Caption>B</Caption></item>"
                               "<item><Type>0</Type><Caption>C</Caption></item></Items>\r\n";
@@ -273,10 +281,7 @@ TEST_F(PopupModeE2E, MenuFilesNamedByAnotherProcessAreTakenOnlyWhenTheyAreMenusI
         ASSERT_TRUE(AnswersWithin2s(main));
         EXPECT_EQ(VisibleDialogOf(zarvo.Pid()), nullptr) << "no question on behalf of another process";
         EXPECT_TRUE(IsWindowVisible(main)) << "the menu pops up";
-        if (c.threeRows)
-            EXPECT_GT(HeightOf(main), oneRow);
-        else
-            EXPECT_EQ(HeightOf(main), oneRow);
+        ExpectMenuOfRows(main, c.threeRows, oneRow);
     }
     ASSERT_TRUE(zarvo.Close());
     ASSERT_TRUE(zarvo.WaitForExit());
@@ -313,10 +318,7 @@ TEST_F(PopupModeE2E, AMenuFileOnTheCommandLineFollowsTheRuleOfTheAtom) {
         EXPECT_EQ(VisibleDialogOf(program.Pid()), nullptr) << "no question";
         EXPECT_TRUE(e2e::WaitUntil([main] { return IsWindowVisible(main) != FALSE; }));
         if (c.argument.empty()) oneRow = HeightOf(main);
-        if (c.threeRows)
-            EXPECT_GT(HeightOf(main), oneRow);
-        else
-            EXPECT_EQ(HeightOf(main), oneRow);
+        ExpectMenuOfRows(main, c.threeRows, oneRow);
         ASSERT_TRUE(program.Close());
         ASSERT_TRUE(program.WaitForExit());
     }

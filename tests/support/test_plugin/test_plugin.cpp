@@ -16,6 +16,7 @@
 //                     those still waiting
 //   fault             writes through a null pointer
 //   past <count>      writes <count> bytes 0xA5 right after the buffer's end
+//   throw             throws a C++ exception out of the export
 // Built a second time (TEST_PLUGIN_LEAVE_ONLY) without "_OnEnter" and "_OnClick".
 #include "core/plugin_abi.h"
 
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -178,6 +180,8 @@ void Run(const std::string& line, std::uint8_t* buffer) {
         words >> count;
         if (!buffer) return;
         for (size_t i = 0; i < count; ++i) buffer[core::kPluginBufferSize + i] = 0xA5;
+    } else if (command == "throw") {
+        throw std::runtime_error("a plug-in's own error");
     } else if (command == "fault") {
         volatile int* nowhere = nullptr;
         *nowhere = 1;
