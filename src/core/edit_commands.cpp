@@ -86,6 +86,7 @@ const TaskDialogHandler& CurrentTaskDialogHandler() { return Handler(); }
 
 int ShowTaskDialog(HWND owner, const std::wstring& title, const std::wstring& mainInstruction,
                    const std::wstring& content, int buttons, int icon) {
+    const ui::ModalScope modal;
     if (!VistaOrLater) return ShowMessageDialog(owner, title, mainInstruction, content, buttons, icon);
     if (Handler())
         return MapPressedButton(Handler()(TaskDialogRequest{owner, title, mainInstruction, content, buttons, icon}));

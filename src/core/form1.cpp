@@ -1,6 +1,7 @@
 #include "core/form1.h"
 
 #include "core/forms.h"
+#include "core/plugins.h"
 #include "core/popup_mode.h"
 #include "core/search_index.h"
 #include "core/startup.h"
@@ -97,8 +98,9 @@ void TForm1::CloseSplash() {
 
 void TForm1::ChooseMenuFile() {
     const std::wstring argument = FirstArgument();
-    // Case-sensitive on purpose: the one-shot mode takes exactly ".xml".
-    if (ui::ExtractFileExt(argument) == L".xml" && ui::FileExists(AppDir + argument)) {
+    // The rule of a name from another process: a menu inside the program folder (the
+    // close writes its backup beside it), exactly ".xml", no device.
+    if (IsMenuFileInProgramFolder(AppDir, argument)) {
         MenuFileName = argument;
         PopupMode = true;
     } else {
@@ -257,6 +259,9 @@ bool TForm1::FormCloseQuery() {
 // a failure status, no message.
 void TForm1::ApplicationEvents1Exception() {
     FaultCleanUp();
+    // The error came out of a plug-in: nothing of it may run again, neither its
+    // "_UnloadPlugin" at the window's end nor its detach code at the process exit.
+    if (PluginCallFailed()) TerminateProcess(GetCurrentProcess(), 1);
     ExitStatus = 1;
     ui::Application::Instance().Terminate();
 }

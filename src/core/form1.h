@@ -179,6 +179,9 @@ public:
     void InstallHook();
     void RemoveHook();
     void WMOpenMenuFile(LPARAM atom);
+    // Builds the main menu from `name` (already checked), or from the file in use
+    // again when that one does not build; no question is asked. Repaints level 1.
+    void SwitchMenuFile(const std::wstring& name);
     void WMHideMenu();
     void WMTrayNotify(LPARAM mouseMessage);
     void WMEnableWindows();
@@ -244,6 +247,8 @@ public:
     PluginTable Plugins;
     // Shared by every plug-in for the program's life; the host never clears it.
     PluginBufferBytes PluginBuffer{};
+    // Never used: declared right after the buffer so that an overrun lands here.
+    PluginGuardTailBytes PluginGuardTail{};
     POINT PopupPoint{};
     // Screen rectangles of the row that opened the sub-menu drawn last (or of the
     // plug-in row clicked since; the hover calls pass it), and of the hovered row of
@@ -293,8 +298,11 @@ private:
 
     std::unique_ptr<SplashWindow> splash_;
     bool splashSuppressed_ = false;
-    // Off while the menu is reloaded after a failed write: that build asks nothing.
+    // Off while the menu is reloaded after a failed write, and while another process
+    // switches the menu file: those builds ask nothing.
     bool offerRestore_ = true;
+    // Set while BuildMainMenu runs: its restore question dispatches messages.
+    bool menuBuilding_ = false;
     bool closeRequested_ = false;
     // The messages from outside wait for the end of start-up: until then the menu and
     // the later windows may not exist, and a start-up dialog dispatches them.

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -81,6 +82,8 @@ void BuildRows(TForm1& form, const std::vector<bool>& subMenuRows, CaptionPaths*
 }  // namespace
 
 void TForm1::BuildMainMenu() {
+    const bool outer = std::exchange(menuBuilding_, true);
+    ui::ScopeExit leave([this, outer] { menuBuilding_ = outer; });
     Compositor.LevelBitmaps[1] = std::make_unique<ui::Dib>();
     // A skin load that stopped part-way may have left the caption objects out.
     if (Skin.ShowCaption && !Parts.CaptionFont) CreateCaptionObjects(Parts, Skin);

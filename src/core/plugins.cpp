@@ -9,11 +9,15 @@
 #include "popups/zv_hint.h"
 #include "render/compositor.h"
 #include "render/row_geometry.h"
+#include "ui/files.h"
 #include "ui/handles.h"
+#include "ui/message_box.h"
 #include "ui/strings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +30,19 @@ static_assert(kPluginCaptionOffset + kPluginShortStringSize <= kPluginIconOffset
 // Clicks being handed over right now. PluginBusy cannot tell: WM_PLUGIN_DONE clears
 // it while "_OnClick" still runs.
 int g_clickDepth = 0;
+
+// Set for good once an error came out of a plug-in's call.
+bool g_pluginFailed = false;
+
+template <class Proc, class... Args> void CallPlugin(Proc proc, Args... args) {
+    try {
+        proc(args...);
+    } catch (...) {
+        // Noted here: the handler that ends the program runs after the unwinding.
+        g_pluginFailed = true;
+        throw;
+    }
+}
 
 template <class Proc> Proc ExportOf(HMODULE module, const char* name) {
     if (!module) return nullptr;
@@ -62,7 +79,7 @@ void CallHoverExport(TForm1& form, int levelIndex, const RECT& rect, const char*
     const PluginRowProc proc = RowExport(form, item->Run, name);
     if (!proc) return;
     RECT copy = rect;
-    proc(&copy, form.PluginBuffer.data());
+    CallPlugin(proc, &copy, form.PluginBuffer.data());
 }
 
 // Where a clicked row lies: the menu file and the row's position on each level.
@@ -112,6 +129,8 @@ void WriteClickResult(TForm1& form, int level, const RowPath& path, const std::w
 
 }  // namespace
 
+bool PluginCallFailed() noexcept { return g_pluginFailed; }
+
 int FindPluginSlot(const PluginTable& plugins, std::wstring_view name) {
     int found = 0;
     for (int slot = 1; slot <= kPluginSlots; ++slot)
@@ -128,24 +147,92 @@ std::wstring ReadPluginString(const PluginBufferBytes& buffer, std::size_t offse
     return text;
 }
 
+std::optional<PluginLoadMark> CurrentPluginMark(const std::wstring& folder, const std::wstring& name) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW((folder + name).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    const auto join = [](DWORD high, DWORD low) { return (static_cast<unsigned long long>(high) << 32) | low; };
+    return PluginLoadMark{name, join(data.nFileSizeHigh, data.nFileSizeLow),
+                          join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)};
+}
+
+// One line per library: "<size> <time> <name>", the name in UTF-8.
+std::vector<PluginLoadMark> ReadPluginLoadMarks(const std::wstring& path) {
+    std::vector<PluginLoadMark> marks;
+    const std::optional<std::string> bytes = ui::ReadFileBytes(path, 64 * 1024);
+    if (!bytes) return marks;
+    std::string_view rest = *bytes;
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        PluginLoadMark mark;
+        const char* last = line.data() + line.size();
+        auto [afterSize, sizeError] = std::from_chars(line.data(), last, mark.Size);
+        if (sizeError != std::errc() || afterSize == last || *afterSize != ' ') continue;
+        auto [afterTime, timeError] = std::from_chars(afterSize + 1, last, mark.Time);
+        if (timeError != std::errc() || afterTime == last || *afterTime != ' ' || afterTime + 1 == last) continue;
+        mark.Name = ui::Utf8ToWide(std::string_view(afterTime + 1, static_cast<size_t>(last - afterTime - 1)));
+        marks.push_back(std::move(mark));
+    }
+    return marks;
+}
+
+void WritePluginLoadMarks(const std::wstring& path, const std::vector<PluginLoadMark>& marks) {
+    if (marks.empty()) {
+        DeleteFileW(path.c_str());
+        return;
+    }
+    std::string text;
+    for (const PluginLoadMark& mark : marks)
+        text += std::to_string(mark.Size) + " " + std::to_string(mark.Time) + " " + ui::WideToUtf8(mark.Name) + "\r\n";
+    // A folder that cannot be written (a CD) keeps no marker: loading goes on as before.
+    ui::WriteFileAtomic(path, text);
+}
+
 void TForm1::LoadPlugins() {
     for (int slot = 1; slot <= kPluginSlots; ++slot) Plugins[slot].Loaded = false;
     const std::wstring folder = AppDir + L"plugins\\";
+    const std::wstring markerPath = AppDir + kPluginLoadMarkerFile;
+    // A library named in the marker ended an earlier start while it loaded; it stays
+    // out, and named there, until it is removed or replaced.
+    std::vector<PluginLoadMark> failed;
+    for (const PluginLoadMark& mark : ReadPluginLoadMarks(markerPath))
+        if (CurrentPluginMark(folder, mark.Name) == mark) failed.push_back(mark);
+    std::vector<std::wstring> skipped;
     WIN32_FIND_DATAW found{};
     ui::UniqueFind find(FindFirstFileW((folder + L"*.dll").c_str(), &found));
-    if (!find) return;
     int slot = 1;
-    do {
+    while (find) {
         const std::wstring name = found.cFileName;
-        if (name == L"." || name == L".." || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        // A slot only for a library that loaded: an empty one would later be asked
-        // for its exports by handle 0, which is the program itself.
-        const HMODULE module = LoadPluginLibrary(folder + name);
-        if (!module) continue;
-        Plugins[slot] = TPlugin{true, module, name};
-        ++slot;
-        if (const auto load = ExportOf<PluginNotifyProc>(module, kLoadPluginExport)) load();
-    } while (slot <= kPluginSlots && FindNextFileW(find.Get(), &found));
+        const bool entry = name != L"." && name != L".." && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        const std::optional<PluginLoadMark> mark = entry ? CurrentPluginMark(folder, name) : std::nullopt;
+        if (mark && std::find(failed.begin(), failed.end(), *mark) != failed.end()) {
+            skipped.push_back(name);
+        } else if (entry) {
+            // Noted before the library runs any code: its DllMain runs inside the load.
+            std::vector<PluginLoadMark> loading = failed;
+            if (mark) loading.push_back(*mark);
+            WritePluginLoadMarks(markerPath, loading);
+            // A slot only for a library that loaded: an empty one would later be asked
+            // for its exports by handle 0, which is the program itself.
+            if (const HMODULE module = LoadPluginLibrary(folder + name)) {
+                Plugins[slot] = TPlugin{true, module, name};
+                ++slot;
+                if (const auto load = ExportOf<PluginNotifyProc>(module, kLoadPluginExport)) CallPlugin(load);
+            }
+            WritePluginLoadMarks(markerPath, failed);
+        }
+        if (slot > kPluginSlots || !FindNextFileW(find.Get(), &found)) break;
+    }
+    // Entries of libraries removed or replaced since go as well.
+    WritePluginLoadMarks(markerPath, failed);
+    if (skipped.empty()) return;
+    // The splash is topmost and would cover the message.
+    CloseSplash();
+    for (const std::wstring& name : skipped)
+        ui::ShowMessageBox(Handle(), L"The plug-in \"" + name + L"\" stopped Zarvo while loading and was not loaded.",
+                           L"Zarvo", MB_ICONWARNING | MB_OK);
 }
 
 void TForm1::UnloadPlugins() {
@@ -154,7 +241,7 @@ void TForm1::UnloadPlugins() {
         if (!plugin.Loaded) continue;
         plugin.Loaded = false;
         const HMODULE module = std::exchange(plugin.Handle, nullptr);
-        if (const auto unload = ExportOf<PluginNotifyProc>(module, kUnloadPluginExport)) unload();
+        if (const auto unload = ExportOf<PluginNotifyProc>(module, kUnloadPluginExport)) CallPlugin(unload);
         if (module) FreeLibrary(module);
     }
 }
@@ -187,7 +274,7 @@ void PluginRowClick(TForm1& form, ui::Form& window, int row, const TLNItem& item
     const RowPath path = PathOfSelectedRow(form, level);
     if (const PluginRowProc onClick = RowExport(form, item.Run, kOnClickExport)) {
         RECT copy = rect;
-        onClick(&copy, form.PluginBuffer.data());
+        CallPlugin(onClick, &copy, form.PluginBuffer.data());
         WriteClickResult(form, level, path, item.Run);
     }
     // A plug-in may have hidden the menu meanwhile; a repaint would show it again.

@@ -12,8 +12,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -30,6 +32,32 @@ inline constexpr int kPluginSlots = 30;
 // Slots 1..30; slot 0 is never filled and stands for "no plug-in" in the lookups.
 using PluginTable = std::array<TPlugin, kPluginSlots + 1>;
 using PluginBufferBytes = std::array<std::uint8_t, kPluginBufferSize>;
+// Unused bytes right after the buffer: a plug-in that writes up to this far past its
+// end reaches nothing of the main window.
+inline constexpr std::size_t kPluginGuardTailSize = 256;
+using PluginGuardTailBytes = std::array<std::uint8_t, kPluginGuardTailSize>;
+
+// The marker file beside config.ini that names the libraries whose loading ended
+// the program: the one being loaded while it loads, and those skipped since.
+inline constexpr wchar_t kPluginLoadMarkerFile[] = L"PluginLoad.dat";
+
+// A library as the marker file notes it; a changed size or time is a new library.
+struct PluginLoadMark {
+    std::wstring Name;
+    unsigned long long Size = 0;
+    unsigned long long Time = 0;  // last write, FILETIME units
+    bool operator==(const PluginLoadMark&) const = default;
+};
+// The mark of `folder` + `name` as it is now; nothing when the file is gone.
+std::optional<PluginLoadMark> CurrentPluginMark(const std::wstring& folder, const std::wstring& name);
+// The marks in the file; none for a missing file, and lines that do not parse are
+// left out.
+std::vector<PluginLoadMark> ReadPluginLoadMarks(const std::wstring& path);
+// Replaces the file atomically with these marks, or removes it when there are none.
+void WritePluginLoadMarks(const std::wstring& path, const std::vector<PluginLoadMark>& marks);
+
+// True once an exception came out of a call of a plug-in's export.
+bool PluginCallFailed() noexcept;
 
 // The highest loaded slot whose Name equals `name` exactly (case-sensitive), or 0.
 int FindPluginSlot(const PluginTable& plugins, std::wstring_view name);

@@ -17,6 +17,8 @@
 #include "ui/files.h"
 #include "ui/handles.h"
 #include "ui/message_box.h"
+#include "ui/modal.h"
+#include "ui/xml_document.h"
 
 #include <commctrl.h>
 
@@ -95,9 +97,19 @@ bool IsAcceptedMenuFileName(const std::wstring& name) {
         size_t end = start;
         while (end < name.size() && !IsSeparator(name[end])) ++end;
         if (name.compare(start, end - start, L"..") == 0) return false;
+        if (ui::IsReservedDeviceName(std::wstring_view(name).substr(start, end - start))) return false;
         start = end + 1;
     }
     return true;
+}
+
+bool IsMenuFileInProgramFolder(const std::wstring& appDir, const std::wstring& name) {
+    if (!IsAcceptedMenuFileName(name)) return false;
+    const std::wstring path = appDir + name;
+    // The close writes the backup beside it, by a name the plain file calls must take.
+    if (path.size() >= MAX_PATH || !ui::IsDiskFile(path)) return false;
+    ui::XmlDocument candidate;
+    return candidate.Load(path) && candidate.HasRoot() && candidate.Root().Name() == L"Items";
 }
 
 std::wstring GlobalAtomName(ATOM atom) {
@@ -209,18 +221,35 @@ void TForm1::WMOpenMenuFile(LPARAM lp) {
     // table is session-wide and finite.
     if (atom) GlobalDeleteAtom(atom);
     if (!startupFinished_) return;
+    // A question or dialog of the program dispatches this message: a rebuild from
+    // there would pull the document from under it and stack further questions. The
+    // hook posts again at the next press.
+    if (menuBuilding_ || ui::ModalOpen()) return;
     if (Visible()) {
         SlideOut();
         return;
     }
-    if (IsAcceptedMenuFileName(name) && ui::FileExists(AppDir + name)) {
-        MenuFileName = name;
-        BuildMainMenu();
-        if (!IsWindow(Handle()) || ui::Application::Instance().Terminated()) return;
-        RenderMenuWindow(false, *this, LevelImages[1].get(), -1, 0);
-    }
+    if (!name.empty() && IsMenuFileInProgramFolder(AppDir, name)) SwitchMenuFile(name);
+    if (!IsWindow(Handle()) || ui::Application::Instance().Terminated()) return;
     GetCursorPos(&PopupPoint);
     SlideIn();
+}
+
+void TForm1::SwitchMenuFile(const std::wstring& name) {
+    const std::wstring previous = MenuFileName;
+    // Another process asked for the file: nobody here could answer the restore
+    // question, and the backup offered would be that file's.
+    ui::ScopeExit ask([this] { offerRestore_ = true; });
+    offerRestore_ = false;
+    MenuFileName = name;
+    BuildMainMenu();
+    // A file that loads but does not build (a row without a Type) is not kept: the
+    // menu that was in use comes back whole.
+    if (MenuFile.State() != MenuStore::LoadState::Good) {
+        MenuFileName = previous;
+        BuildMainMenu();
+    }
+    RenderMenuWindow(false, *this, LevelImages[1].get(), -1, 0);
 }
 
 void TForm1::WMHideMenu() {

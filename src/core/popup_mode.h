@@ -25,8 +25,15 @@ constexpr UINT kTrayIconId = 1;
 
 // Any process may add an atom, so its name is only taken for a plain relative
 // ".xml" name inside the program folder: no drive, no ":", no leading separator,
-// no ".." part. Whether the file exists is the caller's test.
+// no ".." part, no part that names a device. Whether the file exists is the
+// caller's test.
 bool IsAcceptedMenuFileName(const std::wstring& name);
+
+// The rule for a menu file named from outside (an atom, the command line): an
+// accepted name, a disk file in `appDir`, and a document that loads with the root
+// "Items". Anything else would leave the program without a menu it can show or save.
+// Needs COM.
+bool IsMenuFileInProgramFolder(const std::wstring& appDir, const std::wstring& name);
 
 // The name of a global atom (at most 255 characters); empty for 0, an integer
 // atom or an atom that does not exist.

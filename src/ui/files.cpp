@@ -4,11 +4,54 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cwctype>
+
 namespace ui {
 
+namespace {
+size_t NameStart(const std::wstring& path);  // defined with the name helpers below
+
+bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towupper(a[i]) != std::towupper(b[i])) return false;
+    return true;
+}
+
+std::wstring_view WithoutTrailing(std::wstring_view text, std::wstring_view dropped) {
+    const size_t end = text.find_last_not_of(dropped);
+    return end == std::wstring_view::npos ? std::wstring_view() : text.substr(0, end + 1);
+}
+}  // namespace
+
+bool IsReservedDeviceName(std::wstring_view component) {
+    // Windows drops trailing dots and spaces, then ignores what follows the first
+    // dot and the spaces before it: "aux.xml", "Com1 .txt" and "nul. " all open a device.
+    std::wstring_view base = WithoutTrailing(component, L". ");
+    base = WithoutTrailing(base.substr(0, base.find(L'.')), L" ");
+    static constexpr std::array<std::wstring_view, 6> kPlain = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (std::wstring_view name : kPlain)
+        if (SameIgnoringCase(base, name)) return true;
+    if (base.size() != 4) return false;
+    const wchar_t digit = base[3];
+    // The superscript digits count as well.
+    const bool numbered =
+        (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+    return numbered && (SameIgnoringCase(base.substr(0, 3), L"COM") || SameIgnoringCase(base.substr(0, 3), L"LPT"));
+}
+
 bool FileExists(const std::wstring& path) {
+    if (IsReservedDeviceName(path.substr(NameStart(path)))) return false;
     DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsDiskFile(const std::wstring& path) {
+    if (!FileExists(path)) return false;
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && GetFileType(file.Get()) == FILE_TYPE_DISK;
 }
 
 bool DirectoryExists(const std::wstring& path) {

@@ -8,7 +8,14 @@
 
 namespace ui {
 
-bool FileExists(const std::wstring& path);       // a file, not a folder
+bool FileExists(const std::wstring& path);       // a file, not a folder nor a device
+// True when one component of a path is a name Windows gives to a device in every
+// folder (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CONIN$, CONOUT$), with or
+// without an extension, in any case, with the trailing dots and spaces Windows drops.
+bool IsReservedDeviceName(std::wstring_view component);
+// True only for a file that opens for reading and is a disk file: a read from a
+// serial port, a pipe or a console would wait for input that never comes.
+bool IsDiskFile(const std::wstring& path);
 bool DirectoryExists(const std::wstring& path);
 // Nothing for a missing or unreadable file, or one longer than maxBytes.
 std::optional<std::string> ReadFileBytes(const std::wstring& path, std::size_t maxBytes = 0x7FFFFFFF);

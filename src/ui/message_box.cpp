@@ -1,5 +1,7 @@
 #include "ui/message_box.h"
 
+#include "ui/modal.h"
+
 namespace ui {
 namespace {
 MessageBoxHandler& Handler() {
@@ -9,6 +11,7 @@ MessageBoxHandler& Handler() {
 }  // namespace
 
 int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+    const ModalScope modal;
     if (Handler()) return Handler()(MessageBoxRequest{owner, text, caption, type});
     return MessageBoxW(owner, text.c_str(), caption.c_str(), type);
 }

@@ -8,6 +8,8 @@
 namespace ui {
 namespace {
 
+int g_modalDepth = 0;  // GUI thread only
+
 struct DisableWalk {
     HWND keep;
     std::vector<HWND> disabled;
@@ -100,8 +102,13 @@ void PumpWithKeys(Application& app, HWND form, const DialogKeys& keys) {
 
 }  // namespace
 
+ModalScope::ModalScope() noexcept { ++g_modalDepth; }
+ModalScope::~ModalScope() { --g_modalDepth; }
+bool ModalOpen() noexcept { return g_modalDepth > 0; }
+
 void ShowModal(Form& form, const DialogKeys& keys) {
     Application& app = Application::Instance();
+    const ModalScope modal;
     DisableWalk walk{form.Handle(), {}};
     EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&walk));
     // Every way out, an error in a handler included, gives the windows back their input.

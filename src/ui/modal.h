@@ -19,4 +19,18 @@ struct DialogKeys {
 // application ends; then enables those windows again.
 void ShowModal(Form& form, const DialogKeys& keys = {});
 
+// True while a modal form, a message box or a task dialog of the program is up. Its
+// loop dispatches messages from outside, and they must not start work that the
+// question or the dialog depends on (a rebuild of the menu from another file).
+bool ModalOpen() noexcept;
+
+// Counts one modal showing for its lifetime.
+class ModalScope {
+public:
+    ModalScope() noexcept;
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+};
+
 }  // namespace ui

@@ -177,10 +177,16 @@ struct ArgumentCase {
 TEST_F(MainWindowTest, FirstArgumentSelectsAnExistingXmlMenuExactly) {
     folder.WriteFile(L"other.xml", kGoodMenu);
     folder.WriteFile(L"UPPER.XML", kGoodMenu);
+    folder.WriteFile(L"foo.xml", "<foo><item><Type>0</Type><Caption>F</Caption></item></foo>");
+    folder.WriteFile(L"sub\\in.xml", kGoodMenu);
     const ArgumentCase cases[] = {
         {L"other.xml", L"other.xml", true},
+        {L"sub\\in.xml", L"sub\\in.xml", true},
         {L"UPPER.XML", L"1.xml", false},   // the extension is compared case-sensitively
         {L"missing.xml", L"1.xml", false},
+        {L"foo.xml", L"1.xml", false},     // no menu: it would start without one
+        {L"sub\\..\\other.xml", L"1.xml", false},
+        {L"aux.xml", L"1.xml", false},
         {L"", L"1.xml", false},
     };
     for (const auto& c : cases) {

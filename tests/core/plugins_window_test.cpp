@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -368,6 +369,32 @@ TEST_F(PluginHostTest, OnlyLibrariesThatLoadTakeASlotAndMissingExportsAreNeverCa
     core::DestroyForms();
     EXPECT_EQ(Log(), (std::vector<std::string>{"A.dll _LoadPlugin", "A.dll _UnloadPlugin"}));
     EXPECT_FALSE(folder.Exists(L"plugins\\hook.log")) << "the library's own export was never called";
+}
+
+// What a start that ended inside a library's loading leaves behind: the marker
+// still naming it, beside a stale entry and a line that does not parse.
+TEST_F(PluginHostTest, ALibraryStillNamedInTheLoadMarkerIsSkippedWithAMessageAndStaysNamed) {
+    AddPlugin(L"A.dll");
+    AddPlugin(L"B.dll");
+    const std::wstring plugins = folder.PathOf(L"plugins\\");
+    const std::optional<core::PluginLoadMark> a = core::CurrentPluginMark(plugins, L"A.dll");
+    ASSERT_TRUE(a);
+    core::PluginLoadMark changed = *core::CurrentPluginMark(plugins, L"B.dll");
+    changed.Size += 1;  // B was replaced since it failed
+    const core::PluginLoadMark unicode{L"\u00DCber \u03A9.dll", 12, 34};
+    const std::wstring marker = folder.PathOf(core::kPluginLoadMarkerFile);
+    core::WritePluginLoadMarks(marker, {changed, *a, unicode});
+    EXPECT_EQ(core::ReadPluginLoadMarks(marker), (std::vector<core::PluginLoadMark>{changed, *a, unicode}));
+    folder.WriteFile(core::kPluginLoadMarkerFile, folder.ReadFile(core::kPluginLoadMarkerFile) + "12 x y.dll\r\n7\r\n");
+
+    folder.WriteFile(L"1.xml", menu_input::MenuXml({Row(11, "A", "A.dll")}));
+    Start();
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"The plug-in \"A.dll\" stopped Zarvo while loading and was not loaded."});
+    EXPECT_EQ(Main().FindPlugin(L"A.dll"), 0);
+    EXPECT_NE(Main().FindPlugin(L"B.dll"), 0) << "a replaced library is tried again";
+    EXPECT_EQ(LogWith("A.dll"), std::vector<std::string>{});
+    EXPECT_EQ(core::ReadPluginLoadMarks(marker), std::vector<core::PluginLoadMark>{*a})
+        << "only the library that still fails stays named";
 }
 
 // --- a plug-in that dispatches messages in "_OnClick"

@@ -1,5 +1,8 @@
-// The rule for a menu file named by another process through a global atom.
+// The rule for a menu file named by another process through a global atom or on the
+// command line.
 #include "core/popup_mode.h"
+#include "support/temp_folder.h"
+#include "ui/files.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +32,41 @@ TEST(PopupModeNames, OnlyAPlainRelativeXmlNameIsAccepted) {
         {L"/1.xml", false},
         {L"\\\\server\\share\\1.xml", false},
         {L"1.xml:stream.xml", false},
+        // Names Windows opens as devices in every folder: a read of one waits for good.
+        {L"aux.xml", false},
+        {L"COM1.xml", false},
+        {L"com9.xml", false},
+        {L"Lpt1.xml", false},
+        {L"nul.xml", false},
+        {L"con.xml", false},
+        {L"prn.xml", false},
+        {L"conin$.xml", false},
+        {L"CONOUT$.xml", false},
+        {L"aux .xml", false},
+        {L"com\u00B9.xml", false},
+        {L"menus\\nul\\a.xml", false},
+        {L"con.d\\a.xml", false},
+        {L"nul. \\a.xml", false},
+        {L"com10.xml", true},
+        {L"com0.xml", true},
+        {L"auxiliary.xml", true},
+        {L"console\\a.xml", true},
+        {L"lpt.xml", true},
     };
     for (const Case& c : cases) EXPECT_EQ(core::IsAcceptedMenuFileName(c.name), c.accepted) << c.name;
+}
+
+TEST(PopupModeNames, AFileIsNeverADeviceNameAndADiskFileIsOneThatOpens) {
+    testing_support::TempFolder folder;
+    folder.WriteFile(L"a.xml", "<Items/>");
+    folder.WriteFile(L"sub\\b.txt", "");
+    EXPECT_TRUE(ui::FileExists(folder.PathOf(L"a.xml")));
+    EXPECT_TRUE(ui::IsDiskFile(folder.PathOf(L"a.xml")));
+    for (const wchar_t* name : {L"sub", L"missing.xml", L"nul", L"aux.xml", L"COM1", L"con.txt"}) {
+        EXPECT_FALSE(ui::FileExists(folder.PathOf(name))) << name;
+        EXPECT_FALSE(ui::IsDiskFile(folder.PathOf(name))) << name;
+    }
+    EXPECT_FALSE(ui::FileExists(L"NUL"));
 }
 
 TEST(PopupModeNames, IntegerAndMissingAtomsHaveNoName) {

@@ -205,9 +205,12 @@ TEST_F(PopupModeTest, ShowMessageOutsidePopupModeChangesNothingAndLeavesTheAtom)
     EXPECT_FALSE(folder.Exists(L"hook.log"));
 }
 
-// Any process may add the atom: only a plain relative ".xml" file is taken.
-TEST_F(PopupModeTest, AtomNamesSwitchTheMenuOnlyToAPlainRelativeXmlFile) {
+// Any process may add the atom: only a menu in a plain relative ".xml" file is taken.
+TEST_F(PopupModeTest, AtomNamesSwitchTheMenuOnlyToAPlainRelativeXmlFileThatIsAMenu) {
     folder.WriteFile(L"sub.xml\\inside.txt", "");
+    folder.WriteFile(L"foo.xml", "<foo><item><Type>0</Type><Caption>F</Caption></item></foo>");
+    folder.WriteFile(L"empty.xml", "");
+    folder.WriteFile(L"notype.xml", "<Items><item><Caption>no type</Caption></item></Items>");
     const std::wstring outsideName = L"zarvo-outside-" + std::to_wstring(GetCurrentProcessId()) + L".xml";
     const std::wstring outside = folder.Path() + L"..\\" + outsideName;
     ASSERT_TRUE(ui::WriteFileAtomic(outside, kThreeRows));
@@ -224,6 +227,9 @@ TEST_F(PopupModeTest, AtomNamesSwitchTheMenuOnlyToAPlainRelativeXmlFile) {
         {folder.PathOf(L"2.xml"), false, L"1.xml", kTwoRowsHeight},
         {L"sub.xml", false, L"1.xml", kTwoRowsHeight},
         {L"missing.xml", false, L"1.xml", kTwoRowsHeight},
+        {L"foo.xml", false, L"1.xml", kTwoRowsHeight},
+        {L"empty.xml", false, L"1.xml", kTwoRowsHeight},
+        {L"notype.xml", false, L"1.xml", kTwoRowsHeight},
         {L"", false, L"1.xml", kTwoRowsHeight},
         {L"", true, L"1.xml", kTwoRowsHeight},
         {L"2.xml", false, L"2.xml", kThreeRowsHeight},
@@ -246,7 +252,9 @@ TEST_F(PopupModeTest, AtomNamesSwitchTheMenuOnlyToAPlainRelativeXmlFile) {
             EXPECT_EQ(GlobalFindAtomW(c.name.c_str()), 0) << "the atom leaked";
         }
     }
-    EXPECT_TRUE(boxes.empty()) << "no file but a menu was ever loaded";
+    EXPECT_TRUE(boxes.empty()) << "no question on behalf of another process";
+    EXPECT_EQ(Main().ItemLists[1].size(), 3u);
+    EXPECT_EQ(Main().XMLDocument1.Root().ElementCount(), 3u) << "the document is the menu shown";
 
     // Hiding takes the atom too, and keeps the menu.
     const ATOM atom = GlobalAddAtomW(L"1.xml");
@@ -255,6 +263,39 @@ TEST_F(PopupModeTest, AtomNamesSwitchTheMenuOnlyToAPlainRelativeXmlFile) {
     EXPECT_EQ(core::MenuFileName, L"2.xml");
     EXPECT_EQ(GlobalFindAtomW(L"1.xml"), 0);
     DeleteFileW(outside.c_str());
+}
+
+// The restore question dispatches messages: a switch from there would pull the
+// document from under the build and stack a question for every post.
+TEST_F(PopupModeTest, AMenuFileMessageDuringAQuestionIsDroppedWithItsAtom) {
+    Start();
+    HideMenu();
+    folder.WriteFile(L"1.xml", "<Items><item><Caption>cut off");
+    int questions = 0;
+    answer = [&](const ui::MessageBoxRequest&) {
+        ++questions;
+        for (int i = 0; i < 2; ++i) Send(core::WM_HOOK_SHOWMENU, GlobalAddAtomW(L"2.xml"));
+        return IDNO;
+    };
+    Main().BuildMainMenu();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(core::MenuFileName, L"1.xml");
+    EXPECT_FALSE(Main().Visible());
+    EXPECT_EQ(GlobalFindAtomW(L"2.xml"), 0) << "the atom still goes";
+
+    // Any message box of the program, not only the build's.
+    answer = [&](const ui::MessageBoxRequest&) {
+        Send(core::WM_HOOK_SHOWMENU, GlobalAddAtomW(L"2.xml"));
+        return IDOK;
+    };
+    ui::ShowMessageBox(Main().Handle(), L"text", L"Zarvo", MB_OK);
+    EXPECT_EQ(core::MenuFileName, L"1.xml");
+    EXPECT_FALSE(Main().Visible());
+    EXPECT_EQ(GlobalFindAtomW(L"2.xml"), 0);
+
+    Send(core::WM_HOOK_SHOWMENU, GlobalAddAtomW(L"2.xml"));
+    EXPECT_EQ(core::MenuFileName, L"2.xml") << "afterwards the message acts";
+    EXPECT_TRUE(Main().Visible());
 }
 
 TEST_F(PopupModeTest, HideMessageLeavesTheMenuUpWhileAGuardHolds) {

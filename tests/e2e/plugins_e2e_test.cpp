@@ -1,8 +1,10 @@
 // The real Zarvo.exe with the test plug-in in plugins\: a real click on a plug-in
-// row, and a plug-in that faults in its click.
+// row, a plug-in that faults in its click or while it loads, and one that writes
+// past the shared buffer.
 #include "e2e_helpers.h"
 #include "support/process.h"
 #include "support/program_folder.h"
+#include "ui/strings.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +34,9 @@ protected:
     std::string Log() const { return folder.Exists(L"plugins.log") ? folder.ReadFile(L"plugins.log") : ""; }
 
     // The main window once it shows, and the pointer moved onto its second row.
-    RECT PointAtPluginRow() {
-        const HWND main = zarvo.WaitForWindow(L"TForm1");
+    RECT PointAtPluginRow() { return PointAtPluginRow(zarvo); }
+    RECT PointAtPluginRow(const testing_support::ZarvoProcess& program) {
+        const HWND main = program.WaitForWindow(L"TForm1");
         EXPECT_TRUE(main);
         EXPECT_TRUE(e2e::WaitUntil([main] { return IsWindowVisible(main) != FALSE; }));
         RECT m = e2e::RectOf(main);
@@ -72,25 +75,87 @@ TEST_F(PluginsE2E, ARealClickHandsThePluginItsRowsRectangleAndSavesTheCaptionItR
     }));
 }
 
+// A fault, and an exception that crosses the interface into the host's handlers.
 TEST_F(PluginsE2E, APluginThatFaultsEndsTheProgramWithAFailureNoDialogAndTheMenuFileKept) {
     folder.Remove(L"zvhook.dll");
     folder.CopyFileIn(testing_support::TestExeDir() + L"fake_zvhook.dll", L"zvhook.dll");
     e2e::WriteRowSkin(folder, L"PluginTest");
     folder.WriteUtf16(L"config.ini", L"[General]\r\nHideSplashScreen=1\r\nLastSkin=PluginTest\r\nPosition=5\r\n");
-    AddPlugin("caption 034e6577\r\nfault\r\n");
+    for (const char* failure : {"fault", "throw"}) {
+        SCOPED_TRACE(failure);
+        AddPlugin(std::string("caption 034e6577\r\n") + failure + "\r\n");
+        folder.Remove(L"plugins.log");
+        folder.Remove(L"hook.log");
+        testing_support::ZarvoProcess program;
+        program.Start(folder);
+        ASSERT_TRUE(program.WaitForWindow(L"TEditBox"));
+        PointAtPluginRow(program);
+        const std::string menu = folder.ReadFile(L"1.xml");
+        Click();
+        EXPECT_EQ(program.WaitForDialog(10000), nullptr) << "neither a message nor a crash dialog";
+        ASSERT_TRUE(program.WaitForExit(10000));
+        EXPECT_NE(program.ExitCode(), 0u);
+        EXPECT_NE(Log().find("P.dll _OnClick "), std::string::npos) << "the failure came from the click";
+        const std::string hooks = folder.ReadFile(L"hook.log");
+        ASSERT_GE(hooks.size(), 9u);
+        EXPECT_EQ(hooks.substr(hooks.size() - 9), "Hook(0)\r\n") << "the hook went first: " << hooks;
+        EXPECT_EQ(folder.ReadFile(L"1.xml"), menu);
+        EXPECT_EQ(Log().find("_UnloadPlugin"), std::string::npos) << "nothing calls back into the failed plug-in";
+        e2e::SendMouse(MOUSEEVENTF_LEFTUP);
+        SetCursorPos(640, 600);
+    }
+}
+
+TEST_F(PluginsE2E, APluginThatEndsTheStartWhileLoadingIsNamedAndSkippedUntilItIsReplaced) {
+    e2e::WriteRowSkin(folder, L"PluginTest");
+    AddPlugin("");
+    folder.WriteFile(L"plugins\\P.load", "fault\r\n");
+    zarvo.Start(folder);
+    ASSERT_TRUE(zarvo.WaitForExit(20000)) << "the first start ends inside the plug-in";
+    EXPECT_NE(zarvo.ExitCode(), 0u);
+
+    testing_support::ZarvoProcess second;
+    second.Start(folder);
+    const HWND dialog = second.WaitForDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_NE(second.DialogText(dialog).find(L"The plug-in \"P.dll\" stopped Zarvo while loading and was not loaded."),
+              std::wstring::npos)
+        << ui::WideToUtf8(second.DialogText(dialog));
+    second.ClickDialogButton(dialog, IDOK);
+    const HWND main = second.WaitForWindow(L"TForm1");
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(e2e::WaitUntil([main] { return IsWindowVisible(main) != FALSE; })) << "the menu shows";
+    second.Close();
+    ASSERT_TRUE(second.WaitForExit());
+    EXPECT_EQ(second.ExitCode(), 0u);
+    EXPECT_EQ(Log(), "P.dll _LoadPlugin\r\n") << "the second start never called it";
+
+    // A replaced library (another size) is tried again.
+    folder.Remove(L"plugins\\P.load");
+    folder.WriteFile(L"plugins\\P.dll", folder.ReadFile(L"plugins\\P.dll") + std::string(512, '\0'));
+    testing_support::ZarvoProcess third;
+    third.Start(folder);
+    ASSERT_TRUE(third.WaitForWindow(L"TEditBox"));
+    EXPECT_EQ(third.WaitForDialog(0), nullptr);
+    EXPECT_EQ(Log(), "P.dll _LoadPlugin\r\nP.dll _LoadPlugin\r\n");
+    third.Close();
+    ASSERT_TRUE(third.WaitForExit());
+    EXPECT_FALSE(folder.Exists(L"PluginLoad.dat")) << "a clean load leaves no marker";
+}
+
+TEST_F(PluginsE2E, APluginThatWritesPastTheBufferLeavesTheCloseClean) {
+    e2e::WriteRowSkin(folder, L"PluginTest");
+    AddPlugin("past 200\r\n");
     zarvo.Start(folder);
     ASSERT_TRUE(zarvo.WaitForWindow(L"TEditBox"));
     PointAtPluginRow();
-    const std::string menu = folder.ReadFile(L"1.xml");
     Click();
-    EXPECT_EQ(zarvo.WaitForDialog(10000), nullptr) << "neither a message nor a crash dialog";
-    ASSERT_TRUE(zarvo.WaitForExit(10000));
-    EXPECT_NE(zarvo.ExitCode(), 0u);
-    EXPECT_NE(Log().find("P.dll _OnClick "), std::string::npos) << "the fault came from the click";
-    const std::string hooks = folder.ReadFile(L"hook.log");
-    ASSERT_GE(hooks.size(), 9u);
-    EXPECT_EQ(hooks.substr(hooks.size() - 9), "Hook(0)\r\n") << "the hook went first: " << hooks;
-    EXPECT_EQ(folder.ReadFile(L"1.xml"), menu);
+    ASSERT_TRUE(e2e::WaitUntil([this] { return Log().find(" _OnClick ") != std::string::npos; }));
+    SetCursorPos(640, 600);
+    ASSERT_TRUE(zarvo.Close());
+    ASSERT_TRUE(zarvo.WaitForExit());
+    EXPECT_EQ(zarvo.ExitCode(), 0u);
+    EXPECT_NE(Log().find("P.dll _UnloadPlugin"), std::string::npos);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Pop-up mode in the real Zarvo.exe: the Start button and the Windows key through
-// the real zvhook.dll, the notification icon's menu, a missing hook library and a
-// hook library that faults.
+// the real zvhook.dll, the notification icon's menu, a missing hook library, a
+// hook library that faults, and menu files named by other processes.
 #include "support/process.h"
 #include "support/program_folder.h"
 #include "support/stand_in_taskbar.h"
+#include "e2e_helpers.h"
+#include "ui/files.h"
 #include "ui/strings.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,59 @@ std::string PointerReport() {
 }
 
 HWND WineTray() { return FindWindowW(L"__winex11_standalone_tray", nullptr); }
+
+HWND VisibleDialogOf(DWORD pid) {
+    for (HWND w : testing_support::TopLevelWindowsOf(pid))
+        if (testing_support::ClassOf(w) == L"#32770" && IsWindowVisible(w)) return w;
+    return nullptr;
+}
+
+// The program has handled what was sent before: a hang or a modal loop that waits
+// for nobody shows as a missed answer.
+bool AnswersWithin2s(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
+}
+
+int HeightOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r.bottom - r.top;
+}
+
+// The one-row menu 1.xml, or the three-row menu shown instead of it.
+void ExpectMenuOfRows(HWND main, bool threeRows, int oneRowHeight) {
+    if (threeRows)
+        EXPECT_GT(HeightOf(main), oneRowHeight) << "the three-row menu";
+    else
+        EXPECT_EQ(HeightOf(main), oneRowHeight) << "the one-row menu";
+}
+
+constexpr char kThreeRows[] = "<?xml version=\"1.0\"?>\r\n<Items><item><Type>0</Type><Caption>A</Caption></item>"
+                              "<item><Type>0</Type><Caption>B</Caption></item>"
+                              "<item><Type>0</Type><Caption>C</Caption></item></Items>\r\n";
+
+// Files that are no menu, and names that would open a device or leave the folder.
+void WriteHostileMenuFiles(ProgramFolder& folder) {
+    folder.WriteFile(L"2.xml", kThreeRows);
+    folder.WriteFile(L"foo.xml", "<foo><item><Type>0</Type><Caption>F</Caption></item></foo>");
+    folder.WriteFile(L"cut.xml", "<Items><item><Caption>cut off");
+    folder.WriteFile(L"empty.xml", "");
+    folder.WriteFile(L"notype.xml", "<Items><item><Caption>no type</Caption></item></Items>");
+}
+
+// A menu whose full path is longer than MAX_PATH.
+std::wstring WriteLongNamedMenu(const ProgramFolder& folder) {
+    const std::wstring name = std::wstring(240, L'x') + L".xml";
+    const std::wstring path = L"\\\\?\\" + folder.PathOf(name);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, kThreeRows, sizeof(kThreeRows) - 1, &written, nullptr);
+    CloseHandle(file);
+    EXPECT_GT(folder.PathOf(name).size(), static_cast<size_t>(MAX_PATH));
+    return name;
+}
 
 class PopupModeE2E : public ::testing::Test {
 protected:
@@ -189,6 +244,88 @@ TEST_F(PopupModeE2E, AFaultingHookLibraryEndsTheProgramWithAFailureAndNoDialog) 
     ASSERT_TRUE(zarvo.WaitForExit(10000));
     EXPECT_NE(zarvo.ExitCode(), 0u);
     EXPECT_EQ(HookLog(), "Hook(1)\r\n");
+}
+
+TEST_F(PopupModeE2E, MenuFilesNamedByAnotherProcessAreTakenOnlyWhenTheyAreMenusInTheProgramFolder) {
+    UseFakeHook();
+    WriteHostileMenuFiles(folder);
+    const std::wstring longName = WriteLongNamedMenu(folder);
+    zarvo.Start(folder);
+    ASSERT_TRUE(zarvo.WaitForWindow(L"TEditBox"));
+    const HWND main = zarvo.WaitForWindow(L"TForm1");
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(e2e::WaitUntil([main] { return IsWindowVisible(main) != FALSE; }));
+    const int oneRow = HeightOf(main);
+    struct Case {
+        std::wstring name;
+        bool threeRows;  // which menu shows afterwards
+    };
+    const Case cases[] = {
+        {L"aux.xml", false},     {L"com1.xml", false},  {L"CON.xml", false},     {L"nul.xml", false},
+        {L"lpt1.xml", false},    {L"conin$.xml", false}, {L"sub\\aux.xml", false}, {L"foo.xml", false},
+        {L"cut.xml", false},     {L"empty.xml", false}, {L"notype.xml", false},  {longName, false},
+        {L"2.xml", true},        {L"foo.xml", true},    {L"aux.xml", true},      {L"1.xml", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ui::WideToUtf8(c.name));
+        DWORD_PTR result = 0;
+        if (IsWindowVisible(main)) {
+            ASSERT_TRUE(SendMessageTimeoutW(main, WM_USER + 77, 0, 0, SMTO_ABORTIFHUNG, 10000, &result));
+        }
+        ASSERT_FALSE(IsWindowVisible(main));
+        const ATOM atom = GlobalAddAtomW(c.name.c_str());
+        ASSERT_NE(atom, 0);
+        ASSERT_TRUE(PostMessageW(main, WM_USER + 77, 0, atom));
+        // The handler takes the atom first; what it does afterwards must end.
+        ASSERT_TRUE(e2e::WaitUntil([&] { return GlobalFindAtomW(c.name.c_str()) == 0; }));
+        ASSERT_TRUE(AnswersWithin2s(main));
+        EXPECT_EQ(VisibleDialogOf(zarvo.Pid()), nullptr) << "no question on behalf of another process";
+        EXPECT_TRUE(IsWindowVisible(main)) << "the menu pops up";
+        ExpectMenuOfRows(main, c.threeRows, oneRow);
+    }
+    ASSERT_TRUE(zarvo.Close());
+    ASSERT_TRUE(zarvo.WaitForExit());
+    EXPECT_EQ(zarvo.ExitCode(), 0u);
+}
+
+TEST_F(PopupModeE2E, AMenuFileOnTheCommandLineFollowsTheRuleOfTheAtom) {
+    UseFakeHook();
+    WriteHostileMenuFiles(folder);
+    const std::wstring outsideName = L"zarvo-outside-" + std::to_wstring(GetCurrentProcessId()) + L".xml";
+    const std::wstring outside = folder.Path() + L"..\\" + outsideName;
+    ASSERT_TRUE(CopyFileW(folder.PathOf(L"2.xml").c_str(), outside.c_str(), FALSE));
+    const std::wstring outsideBackup = ui::ChangeFileExt(outside, L".bak");
+    int oneRow = 0;
+    struct Case {
+        std::wstring argument;  // empty: none
+        bool threeRows;
+    };
+    const Case cases[] = {
+        {L"", false},         {L"aux.xml", false},   {L"com1.xml", false}, {L"foo.xml", false},
+        {L"empty.xml", false}, {L"..\\" + outsideName, false}, {L"2.xml", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ui::WideToUtf8(c.argument));
+        ZarvoProcess program;
+        if (c.argument.empty())
+            program.Start(folder);
+        else
+            program.Start(folder, {c.argument});
+        ASSERT_TRUE(program.WaitForWindow(L"TEditBox")) << "the start-up ends";
+        const HWND main = program.WaitForWindow(L"TForm1");
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(AnswersWithin2s(main));
+        EXPECT_EQ(VisibleDialogOf(program.Pid()), nullptr) << "no question";
+        EXPECT_TRUE(e2e::WaitUntil([main] { return IsWindowVisible(main) != FALSE; }));
+        if (c.argument.empty()) oneRow = HeightOf(main);
+        ExpectMenuOfRows(main, c.threeRows, oneRow);
+        ASSERT_TRUE(program.Close());
+        ASSERT_TRUE(program.WaitForExit());
+    }
+    EXPECT_EQ(GetFileAttributesW(outsideBackup.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing written outside";
+    EXPECT_EQ(folder.ReadFile(L"foo.xml"), "<foo><item><Type>0</Type><Caption>F</Caption></item></foo>");
+    DeleteFileW(outside.c_str());
+    DeleteFileW(outsideBackup.c_str());
 }
 
 }  // namespace

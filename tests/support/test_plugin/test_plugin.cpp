@@ -4,7 +4,8 @@
 //   <module> <export> <L>,<T>,<R>,<B> <buffer[0..15]>   for the row exports, hex bytes
 // <module> is the library's own file name, so one DLL copied under several names acts
 // as several plug-ins. _OnClick then runs the lines of <module minus ".dll">.txt
-// beside it, in order (a missing file runs nothing):
+// beside it, in order (a missing file runs nothing), and _LoadPlugin those of
+// <module minus ".dll">.load (the commands that write the buffer do nothing there):
 //   caption <hex>     raw bytes at offset 768 (the length byte first, as given)
 //   icon <hex>        raw bytes at offset 1024
 //   data <hex>        raw bytes at offset 0
@@ -14,6 +15,8 @@
 //   pump <ms>         dispatches this thread's messages for that long, then
 //                     those still waiting
 //   fault             writes through a null pointer
+//   past <count>      writes <count> bytes 0xA5 right after the buffer's end
+//   throw             throws a C++ exception out of the export
 // Built a second time (TEST_PLUGIN_LEAVE_ONLY) without "_OnEnter" and "_OnClick".
 #include "core/plugin_abi.h"
 
@@ -22,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -148,6 +152,7 @@ void Run(const std::string& line, std::uint8_t* buffer) {
                               : command == "icon"  ? core::kPluginIconOffset
                                                    : 0;
         const std::vector<std::uint8_t> bytes = Bytes(hex);
+        if (!buffer) return;
         for (size_t i = 0; i < bytes.size() && offset + i < core::kPluginBufferSize; ++i) buffer[offset + i] = bytes[i];
     } else if (command == "post") {
         UINT msg = 0;
@@ -170,15 +175,22 @@ void Run(const std::string& line, std::uint8_t* buffer) {
         DWORD ms = 0;
         words >> ms;
         Pump(ms);
+    } else if (command == "past") {
+        size_t count = 0;
+        words >> count;
+        if (!buffer) return;
+        for (size_t i = 0; i < count; ++i) buffer[core::kPluginBufferSize + i] = 0xA5;
+    } else if (command == "throw") {
+        throw std::runtime_error("a plug-in's own error");
     } else if (command == "fault") {
         volatile int* nowhere = nullptr;
         *nowhere = 1;
     }
 }
 
-[[maybe_unused]] void RunScript(std::uint8_t* buffer) {
+void RunScript(std::uint8_t* buffer, const wchar_t* extension) {
     std::wstring path = ModulePath();
-    path = path.substr(0, path.find_last_of(L'.')) + L".txt";
+    path = path.substr(0, path.find_last_of(L'.')) + extension;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     std::string text;
@@ -195,14 +207,17 @@ void Run(const std::string& line, std::uint8_t* buffer) {
 // The exports, declared through the interface header's convention; the asserts
 // below keep them the host's types.
 extern "C" {
-__declspec(dllexport) void ZV_PLUGIN_CALL _LoadPlugin() { Log("_LoadPlugin"); }
+__declspec(dllexport) void ZV_PLUGIN_CALL _LoadPlugin() {
+    Log("_LoadPlugin");
+    RunScript(nullptr, L".load");
+}
 __declspec(dllexport) void ZV_PLUGIN_CALL _UnloadPlugin() { Log("_UnloadPlugin"); }
 __declspec(dllexport) void ZV_PLUGIN_CALL _OnLeave(RECT* rect, std::uint8_t* buffer) { LogRow("_OnLeave", rect, buffer); }
 #ifndef TEST_PLUGIN_LEAVE_ONLY
 __declspec(dllexport) void ZV_PLUGIN_CALL _OnEnter(RECT* rect, std::uint8_t* buffer) { LogRow("_OnEnter", rect, buffer); }
 __declspec(dllexport) void ZV_PLUGIN_CALL _OnClick(RECT* rect, std::uint8_t* buffer) {
     LogRow("_OnClick", rect, buffer);
-    RunScript(buffer);
+    RunScript(buffer, L".txt");
 }
 #endif
 }
