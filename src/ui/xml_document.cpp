@@ -1,5 +1,8 @@
 #include "ui/xml_document.h"
 
+#include "ui/files.h"
+
+#include <objbase.h>
 #include <oleauto.h>
 
 #include <climits>
@@ -92,6 +95,20 @@ template <class Keep> std::vector<XmlNode> Children(IXMLDOMNode* node, Keep keep
 }
 
 }  // namespace
+
+bool IsXmlStorable(std::wstring_view text) noexcept {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r') return false;
+        if (c == 0xFFFE || c == 0xFFFF) return false;
+        if (c >= 0xDC00 && c <= 0xDFFF) return false;  // a low half with no high half before it
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+            ++i;
+        }
+    }
+    return true;
+}
 
 // --- XmlNode ---------------------------------------------------------------
 
@@ -296,9 +313,34 @@ XmlNode XmlDocument::Root() const {
     return XmlNode(ComPtr<IXMLDOMNode>(root));
 }
 
+std::optional<std::string> XmlDocument::Serialize() const {
+    // save() into a stream writes exactly what it writes into a file: the `xml`
+    // property would give UTF-16 text whose declaration no longer fits it. Writing
+    // the bytes ourselves is what lets a full disk be noticed: save() to a path
+    // reports success with an empty file.
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return std::nullopt;
+    VARIANT target;
+    VariantInit(&target);
+    V_VT(&target) = VT_UNKNOWN;
+    V_UNKNOWN(&target) = stream.Get();  // borrowed for the call
+    if (doc_->save(target) != S_OK) return std::nullopt;
+    STATSTG stat{};
+    HGLOBAL memory = nullptr;
+    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || FAILED(GetHGlobalFromStream(stream.Get(), &memory)))
+        return std::nullopt;
+    if (stat.cbSize.QuadPart == 0) return std::string();
+    if (stat.cbSize.QuadPart > GlobalSize(memory)) return std::nullopt;
+    const void* data = GlobalLock(memory);
+    if (!data) return std::nullopt;
+    std::string bytes(static_cast<const char*>(data), static_cast<size_t>(stat.cbSize.QuadPart));
+    GlobalUnlock(memory);
+    return bytes;
+}
+
 bool XmlDocument::Save(const std::wstring& path) const {
-    Bstr target(path);
-    return doc_->save(PathVariant(target)) == S_OK;
+    const std::optional<std::string> bytes = Serialize();
+    return bytes && WriteFileAtomic(path, *bytes);
 }
 
 }  // namespace ui
