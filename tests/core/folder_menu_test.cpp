@@ -113,11 +113,8 @@ TEST_F(FolderMenuRowsTest, NamesXmlCannotHoldAreLeftOutOfTheListing) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
     CloseHandle(file);
-    const auto folder = testing_support::UnixPathOf(dir.PathOf(L"F"));
-    ASSERT_TRUE(folder) << "the names are made on the Linux host, and this is no Wine";
-    ASSERT_EQ(testing_support::RunOnHost("cd " + testing_support::ShellQuoted(*folder) +
-                                         " && touch $'start\\001.txt' $'line\\nfeed.txt'"),
-              0);
+    ASSERT_TRUE(testing_support::TouchOnHost(dir.PathOf(L"F"), "$'start\\001.txt' $'line\\nfeed.txt'"))
+        << "the names are made on the Linux host under Wine";
 
     const auto rows = core::FolderMenuRows(dir.PathOf(L"F"), L"txt", false);
     ASSERT_TRUE(rows.has_value());

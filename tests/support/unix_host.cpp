@@ -2,11 +2,14 @@
 
 #include "support/process.h"
 #include "support/temp_folder.h"
+#include "ui/files.h"
+#include "ui/handles.h"
 #include "ui/strings.h"
 
 #include <windows.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace testing_support {
 
@@ -51,6 +54,41 @@ std::optional<int> RunOnHost(const std::string& script, DWORD timeoutMs) {
         Sleep(50);
     }
     return std::nullopt;
+}
+
+bool TouchOnHost(const std::wstring& folder, const std::string& bashWords) {
+    const std::optional<std::string> unixFolder = UnixPathOf(folder);
+    return unixFolder && RunOnHost("cd " + ShellQuoted(*unixFolder) + " && touch " + bashWords) == 0;
+}
+
+HostTmpfs::HostTmpfs(const std::wstring& folder, unsigned megabytes) {
+    const std::optional<std::string> unixFolder = UnixPathOf(folder);
+    if (!unixFolder) return;
+    unixFolder_ = *unixFolder;
+    if (RunOnHost("mount -t tmpfs -o size=" + std::to_string(megabytes) + "m tmpfs " + ShellQuoted(unixFolder_)) != 0)
+        return;
+    // Its size tells that the folder now lies on the new file system.
+    ULARGE_INTEGER total{};
+    mounted_ = GetDiskFreeSpaceExW(ui::IncludeTrailingBackslash(folder).c_str(), nullptr, &total, nullptr) &&
+               total.QuadPart == static_cast<unsigned long long>(megabytes) << 20;
+}
+
+HostTmpfs::~HostTmpfs() {
+    // Lazily: Wine may still hold a file of a program that has just ended.
+    if (!unixFolder_.empty()) RunOnHost("umount -l " + ShellQuoted(unixFolder_));
+}
+
+void FillDisk(const std::wstring& folder) {
+    ui::UniqueFile file(CreateFileW((ui::IncludeTrailingBackslash(folder) + L"filler").c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) throw std::runtime_error("cannot create the filler file");
+    const std::string block(1 << 20, 'x');
+    // Ever smaller pieces, so that not one byte is left.
+    for (DWORD size = 1 << 20; size > 0; size /= 2) {
+        DWORD written = 0;
+        while (WriteFile(file.Get(), block.data(), size, &written, nullptr) && written == size) {
+        }
+    }
 }
 
 }  // namespace testing_support
