@@ -48,13 +48,23 @@ bool IsLoadableMenu(std::string_view bytes) {
     return check.LoadBytes(bytes) && IsMenuDocument(check);
 }
 
+// A document that parsed and was edited through the DOM serializes well-formed,
+// but the DOM takes any text, also characters XML cannot hold. In UTF-8 (as the
+// menu is written) the characters are checked on the bytes: parsing a long folder
+// listing back would cost more than writing it. Any other encoding is parsed back.
+bool WouldLoadAsMenu(const ui::XmlDocument& doc, std::string_view bytes) {
+    if (const std::optional<bool> characters = ui::HoldsOnlyXmlCharacters(bytes))
+        return *characters && IsMenuDocument(doc);
+    return IsLoadableMenu(bytes);
+}
+
 // Serialized in memory and written with every byte checked, because save() to a
-// path reports success on a full disk and leaves an empty file. The bytes are parsed
-// back first: whatever a caller put into the document (a file name, a plug-in's
-// caption, weather text), a file the next start would refuse is never written.
+// path reports success on a full disk and leaves an empty file. Whatever a caller
+// put into the document (a file name, a plug-in's caption, weather text), a file
+// the next start would refuse is never written.
 bool SaveAtomic(const ui::XmlDocument& doc, const std::wstring& path) {
     const std::optional<std::string> bytes = doc.Serialize();
-    return bytes && IsLoadableMenu(*bytes) && ui::WriteFileAtomic(path, *bytes);
+    return bytes && WouldLoadAsMenu(doc, *bytes) && ui::WriteFileAtomic(path, *bytes);
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ public:
 // characters other than tab, line feed and carriage return, U+FFFE, U+FFFF or a
 // surrogate without its partner, all of which a file name may contain.
 bool IsXmlStorable(std::wstring_view text) noexcept;
+// The same test over bytes save() wrote in UTF-8, for each character whether raw or
+// as a character reference; false as well for bytes that are no valid UTF-8.
+// Nothing when the bytes are in another encoding (declared, or UTF-16), which only
+// a parse can tell.
+std::optional<bool> HoldsOnlyXmlCharacters(std::string_view bytes);
 
 // One node of a document. Copies share the node: editing through one copy is
 // seen through all of them, as with the DOM itself.

@@ -469,6 +469,10 @@ TEST_F(MenuStoreFailureTest, ADocumentTheLoaderWouldRefuseIsNotWritten) {
         doc_.Root().ElementAt(0).Child(L"Caption").SetText(c.caption);
         ExpectBothSavesFail();
     }
+    ui::XmlDocument latin;
+    ASSERT_TRUE(latin.LoadBytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Items><item/></Items>"));
+    latin.Root().ElementAt(0).Child(L"Caption").SetText(std::wstring(L"a") + wchar_t(0x0001));
+    EXPECT_EQ(store_.SaveMenu(latin, menu_), MenuStore::SaveResult::Failed) << "another encoding";
     ui::XmlDocument other = Parsed(L"<Menu><item><Caption>x</Caption></item></Menu>");
     EXPECT_EQ(store_.SaveMenu(other, menu_), MenuStore::SaveResult::Failed) << "another root";
     EXPECT_EQ(ui::ReadFileBytes(menu_), core::DefaultMenuText);

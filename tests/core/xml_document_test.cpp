@@ -244,6 +244,32 @@ TEST(IsXmlStorable, RefusesWhatXmlCannotHoldAndNothingElse) {
     for (const Case& c : cases) EXPECT_EQ(ui::IsXmlStorable(c.text), c.storable) << c.name;
 }
 
+TEST(HoldsOnlyXmlCharacters, ChecksEveryCharacterOfUtf8BytesRawOrReferenced) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<bool> result;
+    };
+    const Case cases[] = {
+        {"plain", "<?xml version=\"1.0\"?>\r\n<r a=\"&#xD;&#x9;\">Z\xC3\xBCrich &#65; \xF0\x9F\x98\x80</r>", true},
+        {"declared UTF-8 after a mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><r/>", true},
+        {"a raw control character", "<r>a\x01b</r>", false},
+        {"a hex reference to one", "<r>a&#x1;b</r>", false},
+        {"a decimal reference to one", "<r>a&#31;b</r>", false},
+        {"a reference to NUL", "<r>&#0;</r>", false},
+        {"a malformed reference", "<r>&#x;</r>", false},
+        {"U+FFFF", "<r>\xEF\xBF\xBF</r>", false},
+        {"U+FFFE referenced", "<r>&#xFFFE;</r>", false},
+        {"an encoded surrogate", "<r>\xED\xA0\x80</r>", false},
+        {"an overlong form", "<r>\xC0\x81</r>", false},
+        {"a sequence cut off", "<r>\xE4\xB8", false},
+        {"a stray continuation byte", "<r>\x80</r>", false},
+        {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\x01</r>", std::nullopt},
+        {"UTF-16", std::string("\xFF\xFE<\0r\0/\0>\0", 10), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui::HoldsOnlyXmlCharacters(c.bytes), c.result) << c.name;
+}
+
 // The document is written from memory: those bytes must be exactly what MSXML's
 // save() puts into a file, declaration and encoding included, so that the file
 // loads as it always did.
