@@ -180,7 +180,9 @@ std::optional<unsigned long> Utf8Character(std::string_view bytes, size_t at, si
 }  // namespace
 
 std::optional<bool> HoldsOnlyXmlCharacters(std::string_view bytes) {
-    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+    // UTF-16, with its mark or without (a NUL in the first two bytes).
+    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF') ||
+                              bytes[0] == '\0' || bytes[1] == '\0'))
         return std::nullopt;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     const std::string encoding = DeclaredEncoding(bytes);

@@ -266,6 +266,7 @@ TEST(HoldsOnlyXmlCharacters, ChecksEveryCharacterOfUtf8BytesRawOrReferenced) {
         {"a stray continuation byte", "<r>\x80</r>", false},
         {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\x01</r>", std::nullopt},
         {"UTF-16", std::string("\xFF\xFE<\0r\0/\0>\0", 10), std::nullopt},
+        {"UTF-16 without its mark", std::string("<\0r\0/\0>\0", 8), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ui::HoldsOnlyXmlCharacters(c.bytes), c.result) << c.name;
 }

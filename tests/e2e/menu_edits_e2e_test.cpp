@@ -87,6 +87,21 @@ protected:
         for (int waited = 0; IsWindow(menu) && IsWindowVisible(menu) && waited < 5000; waited += 50) Sleep(50);
     }
 
+    // A new separator on row 1 whose write fails: the failure is reported, and once
+    // its message is answered the window takes input again.
+    void AddASeparatorWhoseWriteFails() {
+        Choose(1, kNewSeparator);
+        HWND message = zarvo.WaitForDialog();
+        ASSERT_TRUE(message) << "the write did not fail";
+        EXPECT_NE(zarvo.DialogText(message).find(L"could not be written, so the change was not made"),
+                  std::wstring::npos)
+            << zarvo.DialogText(message);
+        zarvo.ClickDialogButton(message, IDOK);
+        // Until the message box is gone its owner, the main window, takes no input.
+        for (int waited = 0; IsWindow(message) && waited < 5000; waited += 50) Sleep(50);
+        ASSERT_FALSE(IsWindow(message));
+    }
+
     // Polls until the menu file holds these captions.
     std::vector<std::string> WaitForCaptions(const std::vector<std::string>& expected) {
         std::vector<std::string> captions;
@@ -132,17 +147,8 @@ TEST_F(MenuEditsE2E, ASeparatorTheFileDidNotTakeLeavesTheNextDeleteOnTheRowShown
     // read-only file all the same.)
     testing_support::FileHeldOpen held(folder.PathOf(L"1.xml"));
     ASSERT_TRUE(held.IsOpen());
-    Choose(1, kNewSeparator);
-    HWND message = zarvo.WaitForDialog();
-    ASSERT_TRUE(message) << "the write did not fail";
-    EXPECT_NE(zarvo.DialogText(message).find(L"could not be written, so the change was not made"),
-              std::wstring::npos)
-        << zarvo.DialogText(message);
-    zarvo.ClickDialogButton(message, IDOK);
+    ASSERT_NO_FATAL_FAILURE(AddASeparatorWhoseWriteFails());
     EXPECT_EQ(folder.ReadFile(L"1.xml"), kMenu);
-    // Until the message box is gone its owner, the main window, takes no input.
-    for (int waited = 0; IsWindow(message) && waited < 5000; waited += 50) Sleep(50);
-    ASSERT_FALSE(IsWindow(message));
 
     held.Release();
     Choose(2, kDelete);
@@ -177,16 +183,8 @@ TEST_F(MenuEditsOnAFullDiskE2E, AnEditFailsWithTheFilesWholeAndTheCloseKeepsTheB
     ASSERT_TRUE(zarvo.WaitForWindow(L"TEditBox"));
     testing_support::FillDisk(disk);
 
-    Choose(1, kNewSeparator);
-    HWND message = zarvo.WaitForDialog();
-    ASSERT_TRUE(message) << "the write on a full disk was taken for a success";
-    EXPECT_NE(zarvo.DialogText(message).find(L"could not be written, so the change was not made"),
-              std::wstring::npos)
-        << zarvo.DialogText(message);
-    zarvo.ClickDialogButton(message, IDOK);
+    ASSERT_NO_FATAL_FAILURE(AddASeparatorWhoseWriteFails());
     EXPECT_EQ(DiskFile(L"1.xml"), kMenu);
-    for (int waited = 0; IsWindow(message) && waited < 5000; waited += 50) Sleep(50);
-    ASSERT_FALSE(IsWindow(message));
 
     Choose(1, kClose);
     // A settings file that could not be written may be reported as the program ends.
