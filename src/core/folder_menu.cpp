@@ -141,6 +141,8 @@ std::optional<std::vector<FolderMenuRow>> FolderMenuRows(const std::wstring& fol
     do {
         const std::wstring_view name(data.cFileName);
         if (name.empty() || name == L"." || name == L"..") continue;
+        // A name XML cannot hold would make the menu file unloadable once saved.
+        if (!ui::IsXmlStorable(name)) continue;
         if (extensions && !FilterAdmits(*extensions, name)) continue;
         rows.push_back({dir + data.cFileName, std::wstring(name)});
     } while (FindNextFileW(find.Get(), &data));

@@ -113,8 +113,11 @@ bool TForm1::WriteDefaultMenuIfMissing() {
     const std::wstring path = MenuPath();
     if (ui::FileExists(path)) return true;
     // A crash during the last save leaves the complete new file beside a missing one.
-    if (MenuStore::RecoverMenuFile(path)) return true;
-    if (ui::WriteFileAtomic(path, DefaultMenuText)) return true;
+    // The default menu goes through that same temporary name, so it is written only
+    // when the file there can never become the menu.
+    const MenuStore::Recovery recovery = MenuStore::RecoverMenuFile(path);
+    if (recovery == MenuStore::Recovery::Recovered) return true;
+    if (recovery != MenuStore::Recovery::Blocked && ui::WriteFileAtomic(path, DefaultMenuText)) return true;
     // Ending without a word would look like a program that never started. The
     // splash is topmost and would cover the message.
     CloseSplash();
@@ -212,6 +215,10 @@ void TForm1::FormCreate() {
     BuildMainMenu();
     // A restored backup ends the program: nothing more is shown or started.
     if (ui::Application::Instance().Terminated()) return;
+    // The menu parsed, so a temporary file beside it is what a crashed save left:
+    // recovery only ever takes one when the menu is missing.
+    if (MenuFile.State() == MenuStore::LoadState::Good || MenuFile.State() == MenuStore::LoadState::BuildFailed)
+        DeleteFileW(ui::AtomicTempName(MenuPath()).c_str());
     SplashTimerTimer();
     GetCursorPos(&PopupPoint);
     // The first paint: the window shows at its initial place before it slides.

@@ -92,7 +92,9 @@ void TForm1::BuildMainMenu() {
     bool listReplaced = false;
     try {
         std::wstring error;
-        if (!XMLDocument1.Load(MenuPath(), &error)) {
+        // Another root is no menu either: refused as an unreadable file is, so it never
+        // becomes the backup at the close.
+        if (!XMLDocument1.Load(MenuPath(), &error) || !IsMenuDocument(XMLDocument1)) {
             MenuFile.SetLoadState(MenuStore::LoadState::ParseFailed);
             throw LoadFailed("the menu file did not load");
         }

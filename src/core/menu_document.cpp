@@ -1,7 +1,6 @@
 #include "core/menu_document.h"
 
 #include "ui/files.h"
-#include "ui/handles.h"
 #include "ui/strings.h"
 
 #include <objbase.h>
@@ -18,6 +17,8 @@ using Microsoft::WRL::ComPtr;
 // Text nodes keep their spaces (captions need them); a number written by hand
 // across lines or with blanks around it is still that number.
 std::optional<int> ParseItemNumber(std::wstring_view text) { return ui::ParseInt(ui::TrimSpaces(text)); }
+
+bool IsMenuDocument(const ui::XmlDocument& doc) { return doc.HasRoot() && doc.Root().Name() == L"Items"; }
 
 namespace {
 
@@ -41,19 +42,29 @@ bool HoldsOnlyText(const ui::XmlNode& node) {
     return true;
 }
 
-// MSXML's save() flushes on close, but only FlushFileBuffers promises the bytes
-// are on the disk before the move makes them the menu.
-bool FlushFile(const std::wstring& path) {
-    ui::UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file && FlushFileBuffers(file.Get());
+// The loader takes a document, not just a parse: one with another root is not a menu.
+bool IsLoadableMenu(std::string_view bytes) {
+    ui::XmlDocument check;
+    return check.LoadBytes(bytes) && IsMenuDocument(check);
 }
 
+// A document that parsed and was edited through the DOM serializes well-formed,
+// but the DOM takes any text, also characters XML cannot hold. In UTF-8 (as the
+// menu is written) the characters are checked on the bytes: parsing a long folder
+// listing back would cost more than writing it. Any other encoding is parsed back.
+bool WouldLoadAsMenu(const ui::XmlDocument& doc, std::string_view bytes) {
+    if (const std::optional<bool> characters = ui::HoldsOnlyXmlCharacters(bytes))
+        return *characters && IsMenuDocument(doc);
+    return IsLoadableMenu(bytes);
+}
+
+// Serialized in memory and written with every byte checked, because save() to a
+// path reports success on a full disk and leaves an empty file. Whatever a caller
+// put into the document (a file name, a plug-in's caption, weather text), a file
+// the next start would refuse is never written.
 bool SaveAtomic(const ui::XmlDocument& doc, const std::wstring& path) {
-    const std::wstring temp = ui::AtomicTempName(path);
-    if (doc.Save(temp) && FlushFile(temp) && ui::ReplaceFileWith(temp, path)) return true;
-    DeleteFileW(temp.c_str());
-    return false;
+    const std::optional<std::string> bytes = doc.Serialize();
+    return bytes && WouldLoadAsMenu(doc, *bytes) && ui::WriteFileAtomic(path, *bytes);
 }
 
 }  // namespace
@@ -226,17 +237,16 @@ MenuStore::SaveResult MenuStore::SaveBackup(const ui::XmlDocument& doc,
 
 bool MenuStore::TakeRefusalWarning() noexcept { return std::exchange(warningPending_, false); }
 
-bool MenuStore::RecoverMenuFile(const std::wstring& menuPath) {
+MenuStore::Recovery MenuStore::RecoverMenuFile(const std::wstring& menuPath) {
     const std::wstring temp = ui::AtomicTempName(menuPath);
-    if (ui::FileExists(menuPath) || !ui::FileExists(temp)) return false;
-    {
-        // A truncated write does not parse; a complete one of something else has
-        // another root. Either stays where it is for the user to look at.
-        ui::XmlDocument candidate;
-        if (!candidate.Load(temp) || !candidate.HasRoot() || candidate.Root().Name() != L"Items")
-            return false;
-    }
-    return ui::ReplaceFileWith(temp, menuPath);
+    if (ui::FileExists(menuPath) || !ui::FileExists(temp)) return Recovery::None;
+    // Held open by another program, it may still be the complete menu.
+    const std::optional<std::string> bytes = ui::ReadFileBytes(temp);
+    if (!bytes) return Recovery::Blocked;
+    // A truncated write does not parse; a complete one of something else has
+    // another root. Neither can ever become the menu.
+    if (!IsLoadableMenu(*bytes)) return Recovery::Unusable;
+    return ui::ReplaceFileWith(temp, menuPath) ? Recovery::Recovered : Recovery::Blocked;
 }
 
 }  // namespace core

@@ -54,6 +54,9 @@ public:
 // An item's number element: strict decimal once blanks around it are gone.
 std::optional<int> ParseItemNumber(std::wstring_view text);
 
+// The loader's rule: a parsed document is a menu only when its root is "Items".
+bool IsMenuDocument(const ui::XmlDocument& doc);
+
 // Appends one record per element child of `element` (comments are not items).
 // Reading goes through the creating lookup, so the item gains its missing fields.
 // The list is not cleared. Throws ConversionError.
@@ -128,10 +131,16 @@ public:
     // True exactly once, after the first refused menu save.
     bool TakeRefusalWarning() noexcept;
 
+    enum class Recovery {
+        None,       // the menu is there, or no temporary file is
+        Recovered,  // the temporary file became the menu
+        Unusable,   // the temporary file can never become the menu
+        Blocked,    // it could not be read or moved: a later start may still need it
+    };
     // A crash between writing the temporary file and moving it into place can
     // leave only the temporary file: when the menu is missing and that file is a
     // complete menu (root "Items"), it becomes the menu. Needs COM.
-    static bool RecoverMenuFile(const std::wstring& menuPath);
+    static Recovery RecoverMenuFile(const std::wstring& menuPath);
 
 private:
     SaveResult RefuseMenu();

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cwctype>
 
@@ -83,17 +84,49 @@ bool ReplaceFileWith(const std::wstring& source, const std::wstring& target) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+namespace {
+
+std::optional<unsigned long long> g_diskSpace;
+
+// WriteFile with the test seam's limit: the part that fits is written for real, so
+// the temporary file is left as a full disk leaves it.
+bool WriteChunk(HANDLE file, const char* data, DWORD size, DWORD& written) {
+    written = 0;
+    if (!g_diskSpace || *g_diskSpace >= size) {
+        if (!WriteFile(file, data, size, &written, nullptr)) return false;
+        if (g_diskSpace) *g_diskSpace -= written;
+        return true;
+    }
+    const DWORD fits = static_cast<DWORD>(*g_diskSpace);
+    if (fits > 0 && WriteFile(file, data, fits, &written, nullptr)) *g_diskSpace -= written;
+    SetLastError(ERROR_DISK_FULL);
+    return false;
+}
+
+// Every byte, in pieces a DWORD can count; a short write is a failure even when
+// WriteFile reports success.
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    constexpr size_t kChunk = 1 << 20;
+    for (size_t done = 0; done < bytes.size();) {
+        const DWORD size = static_cast<DWORD>(std::min(kChunk, bytes.size() - done));
+        DWORD written = 0;
+        if (!WriteChunk(file, bytes.data() + done, size, written) || written != size) return false;
+        done += size;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetDiskSpaceForTests(std::optional<unsigned long long> bytes) { g_diskSpace = bytes; }
+
 bool WriteFileAtomic(const std::wstring& path, std::string_view bytes) {
     const std::wstring temp = AtomicTempName(path);
     {
         UniqueFile file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return false;
-        DWORD written = 0;
-        bool ok = WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                            nullptr) &&
-                  written == bytes.size() && FlushFileBuffers(file.Get());
-        if (!ok) {
+        if (!WriteAll(file.Get(), bytes) || !FlushFileBuffers(file.Get())) {
             file.Reset();
             DeleteFileW(temp.c_str());
             return false;

@@ -19,9 +19,15 @@ bool IsDiskFile(const std::wstring& path);
 bool DirectoryExists(const std::wstring& path);
 // Nothing for a missing or unreadable file, or one longer than maxBytes.
 std::optional<std::string> ReadFileBytes(const std::wstring& path, std::size_t maxBytes = 0x7FFFFFFF);
-// Writes to a temporary file in the same folder, flushes it and moves it over the
-// target, so a crash or a full disk never leaves a truncated file.
+// Writes to a temporary file in the same folder, checks that every byte went to the
+// disk, flushes it and moves it over the target, so a crash or a full disk never
+// leaves a truncated file. On failure the temporary file is gone and the target is
+// as it was.
 bool WriteFileAtomic(const std::wstring& path, std::string_view bytes);
+// Test seam for a full disk: the writes of WriteFileAtomic may put this many more
+// bytes on the disk, then fail part-way with ERROR_DISK_FULL as a real one does.
+// Nothing lifts the limit.
+void SetDiskSpaceForTests(std::optional<unsigned long long> bytes);
 // The temporary name WriteFileAtomic uses for a target.
 std::wstring AtomicTempName(const std::wstring& path);
 // Moves an already written and flushed file over the target.

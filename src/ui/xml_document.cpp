@@ -1,5 +1,8 @@
 #include "ui/xml_document.h"
 
+#include "ui/files.h"
+
+#include <objbase.h>
 #include <oleauto.h>
 
 #include <climits>
@@ -92,6 +95,118 @@ template <class Keep> std::vector<XmlNode> Children(IXMLDOMNode* node, Keep keep
 }
 
 }  // namespace
+
+bool IsXmlStorable(std::wstring_view text) noexcept {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r') return false;
+        if (c == 0xFFFE || c == 0xFFFF) return false;
+        if (c >= 0xDC00 && c <= 0xDFFF) return false;  // a low half with no high half before it
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool IsXmlChar(unsigned long c) {
+    if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD;
+    return (c < 0xD800 || (c > 0xDFFF && c < 0xFFFE)) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The encoding the declaration names, lower-cased; empty when it names none.
+std::string DeclaredEncoding(std::string_view bytes) {
+    if (bytes.substr(0, 5) != "<?xml") return {};
+    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    const size_t name = declaration.find("encoding");
+    if (name == std::string_view::npos) return {};
+    const size_t open = declaration.find_first_of("\"'", name);
+    if (open == std::string_view::npos) return {};
+    const size_t close = declaration.find(declaration[open], open + 1);
+    std::string encoding(declaration.substr(open + 1, close == std::string_view::npos ? 0 : close - open - 1));
+    for (char& c : encoding) c = LowerAscii(c);
+    return encoding;
+}
+
+// "&#...;" at `at`: the character it names, and where it ends; nothing when malformed.
+std::optional<unsigned long> CharacterReference(std::string_view bytes, size_t at, size_t& end) {
+    size_t i = at + 2;
+    const bool hex = i < bytes.size() && bytes[i] == 'x';
+    if (hex) ++i;
+    unsigned long value = 0;
+    const size_t digits = i;
+    for (; i < bytes.size() && bytes[i] != ';'; ++i) {
+        const char c = LowerAscii(bytes[i]);
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (digit < 0 || i - digits > 8) return std::nullopt;
+        value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+    }
+    if (i == digits || i == bytes.size()) return std::nullopt;
+    end = i + 1;
+    return value;
+}
+
+// One UTF-8 sequence at `at`: its character and length; nothing when malformed
+// (overlong forms included, so that no character hides in one).
+std::optional<unsigned long> Utf8Character(std::string_view bytes, size_t at, size_t& length) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    unsigned long value = 0;
+    unsigned long least = 0;
+    if (lead < 0x80) {
+        length = 1;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0) { length = 2; value = lead & 0x1F; least = 0x80; }
+    else if ((lead & 0xF0) == 0xE0) { length = 3; value = lead & 0x0F; least = 0x800; }
+    else if ((lead & 0xF8) == 0xF0) { length = 4; value = lead & 0x07; least = 0x10000; }
+    else return std::nullopt;
+    if (at + length > bytes.size()) return std::nullopt;
+    for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[at + k]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < least) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<bool> HoldsOnlyXmlCharacters(std::string_view bytes) {
+    // UTF-16, with its mark or without (a NUL in the first two bytes).
+    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF') ||
+                              bytes[0] == '\0' || bytes[1] == '\0'))
+        return std::nullopt;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    const std::string encoding = DeclaredEncoding(bytes);
+    if (!encoding.empty() && encoding != "utf-8") return std::nullopt;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x20 && byte < 0x80) {
+            if (byte == '&' && i + 1 < bytes.size() && bytes[i + 1] == '#') {
+                size_t end = 0;
+                const std::optional<unsigned long> named = CharacterReference(bytes, i, end);
+                if (!named || !IsXmlChar(*named)) return false;
+                i = end;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        size_t length = 0;
+        const std::optional<unsigned long> c = Utf8Character(bytes, i, length);
+        if (!c || !IsXmlChar(*c)) return false;
+        i += length;
+    }
+    return true;
+}
 
 // --- XmlNode ---------------------------------------------------------------
 
@@ -296,9 +411,34 @@ XmlNode XmlDocument::Root() const {
     return XmlNode(ComPtr<IXMLDOMNode>(root));
 }
 
+std::optional<std::string> XmlDocument::Serialize() const {
+    // save() into a stream writes exactly what it writes into a file: the `xml`
+    // property would give UTF-16 text whose declaration no longer fits it. Writing
+    // the bytes ourselves is what lets a full disk be noticed: save() to a path
+    // reports success with an empty file.
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return std::nullopt;
+    VARIANT target;
+    VariantInit(&target);
+    V_VT(&target) = VT_UNKNOWN;
+    V_UNKNOWN(&target) = stream.Get();  // borrowed for the call
+    if (doc_->save(target) != S_OK) return std::nullopt;
+    STATSTG stat{};
+    HGLOBAL memory = nullptr;
+    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || FAILED(GetHGlobalFromStream(stream.Get(), &memory)))
+        return std::nullopt;
+    if (stat.cbSize.QuadPart == 0) return std::string();
+    if (stat.cbSize.QuadPart > GlobalSize(memory)) return std::nullopt;
+    const void* data = GlobalLock(memory);
+    if (!data) return std::nullopt;
+    std::string bytes(static_cast<const char*>(data), static_cast<size_t>(stat.cbSize.QuadPart));
+    GlobalUnlock(memory);
+    return bytes;
+}
+
 bool XmlDocument::Save(const std::wstring& path) const {
-    Bstr target(path);
-    return doc_->save(PathVariant(target)) == S_OK;
+    const std::optional<std::string> bytes = Serialize();
+    return bytes && WriteFileAtomic(path, *bytes);
 }
 
 }  // namespace ui

@@ -21,6 +21,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Whether XML 1.0 can hold every character of the text. It cannot hold the control
+// characters other than tab, line feed and carriage return, U+FFFE, U+FFFF or a
+// surrogate without its partner, all of which a file name may contain.
+bool IsXmlStorable(std::wstring_view text) noexcept;
+// The same test over bytes save() wrote in UTF-8, for each character whether raw or
+// as a character reference; false as well for bytes that are no valid UTF-8.
+// Nothing when the bytes are in another encoding (declared, or UTF-16), which only
+// a parse can tell.
+std::optional<bool> HoldsOnlyXmlCharacters(std::string_view bytes);
+
 // One node of a document. Copies share the node: editing through one copy is
 // seen through all of them, as with the DOM itself.
 class XmlNode {
@@ -95,8 +105,11 @@ public:
     XmlNode Root() const;  // the document element; throws XmlError when there is none
     bool HasRoot() const;
 
-    // Writes the document as it stands; the caller decides whether it may replace
-    // the file (see MenuStore for the menu).
+    // The bytes save() writes to a file (declaration, encoding and all), made in
+    // memory; nothing when MSXML cannot serialize the document.
+    std::optional<std::string> Serialize() const;
+    // Writes the document as it stands, atomically and every byte checked; the
+    // caller decides whether it may replace the file (see MenuStore for the menu).
     bool Save(const std::wstring& path) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "core/folder_menu.h"
 
 #include "support/temp_folder.h"
+#include "support/unix_host.h"
 #include "ui/sessions.h"
 #include "ui/strings.h"
 #include "ui/xml_document.h"
@@ -102,6 +103,25 @@ TEST_F(FolderMenuRowsTest, ListsTheEntriesTheFilterAdmitsWithTheParentRowFirst) 
     EXPECT_EQ(core::FolderMenuRows(folder + L"\\", L"", false)->size(), all.size()) << "one backslash, not two";
     EXPECT_FALSE(core::FolderMenuRows(dir.PathOf(L"missing"), L"", true).has_value());
     EXPECT_FALSE(core::FolderMenuRows(L"", L"", false).has_value()) << "never the root of the current drive";
+}
+
+// Names a file system allows but XML cannot hold would make the saved menu file
+// unloadable; a line feed it can hold. Win32 refuses control characters in a name
+// it creates, yet lists them where another system made them.
+TEST_F(FolderMenuRowsTest, NamesXmlCannotHoldAreLeftOutOfTheListing) {
+    const std::wstring path = dir.PathOf(std::wstring(L"F\\end") + wchar_t(0xFFFF) + L".txt");
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    CloseHandle(file);
+    ASSERT_TRUE(testing_support::TouchOnHost(dir.PathOf(L"F"), "$'start\\001.txt' $'line\\nfeed.txt'"))
+        << "the names are made on the Linux host under Wine";
+
+    const auto rows = core::FolderMenuRows(dir.PathOf(L"F"), L"txt", false);
+    ASSERT_TRUE(rows.has_value());
+    std::vector<std::wstring> captions;
+    for (const auto& row : *rows) captions.push_back(row.Caption);
+    std::sort(captions.begin(), captions.end());
+    EXPECT_EQ(captions, (std::vector<std::wstring>{L"a.txt", L"line\nfeed.txt"}));
 }
 
 TEST(FolderMenu, ParentRowOfAFolderAtTheTopOfADriveIsTheRoot) {

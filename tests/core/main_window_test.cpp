@@ -3,6 +3,8 @@
 #include "support/held_file.h"
 #include "ui/files.h"
 
+#include <optional>
+
 namespace {
 
 constexpr char kGoodMenu[] =
@@ -204,6 +206,65 @@ TEST_F(MainWindowTest, MissingMenuIsRecoveredFromACompleteTemporaryFile) {
     Start();
     EXPECT_EQ(folder.ReadFile(L"1.xml"), kGoodMenu);
     EXPECT_EQ(Main().ItemLists[1].size(), 2u);
+}
+
+// The loader takes only a menu: a document of another kind gets the restore question
+// and is never copied over the good backup at the close.
+TEST_F(MainWindowTest, AMenuFileWithAnotherRootIsRefusedAndNeverBecomesTheBackup) {
+    constexpr char kOtherRoot[] = "<?xml version=\"1.0\"?>\r\n<Menu><item><Type>0</Type><Caption>A</Caption></item></Menu>\r\n";
+    folder.WriteFile(L"1.xml", kOtherRoot);
+    folder.WriteFile(L"1.bak", kGoodMenu);
+    Start();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], Main().Messages.LoadProblem);
+    CloseMainWindow();
+    EXPECT_EQ(folder.ReadFile(L"1.bak"), kGoodMenu);
+    EXPECT_EQ(folder.ReadFile(L"1.xml"), kOtherRoot);
+}
+
+// A crashed save leaves its temporary file: taken when the menu is missing, removed
+// once the menu loads, and never overwritten while a later start may still take it.
+TEST_F(MainWindowTest, ATemporaryFileBesideTheMenuAtStartUp) {
+    constexpr char kCut[] = "<?xml version=\"1.0\"?>\r\n<Items><item><Caption>cut";
+    struct Case {
+        const char* name;
+        const char* menu;  // nullptr: missing
+        const char* temp;
+        bool held;              // open in another program, without sharing
+        const char* menuAfter;  // nullptr: missing
+        const char* tempAfter;  // nullptr: removed
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"left beside a menu that loads", kGoodMenu, kCut, false, kGoodMenu, nullptr, 0},
+        {"left beside a menu that does not parse", kMalformedMenu, kGoodMenu, false, kMalformedMenu, kGoodMenu, 1},
+        {"unusable with the menu missing", nullptr, kCut, false, core::DefaultMenuText, nullptr, 0},
+        {"held open with the menu missing", nullptr, kGoodMenu, true, nullptr, kGoodMenu, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Remove(L"1.xml");
+        if (c.menu) folder.WriteFile(L"1.xml", c.menu);
+        folder.WriteFile(L"1.xml.tmp", c.temp);
+        boxes.clear();
+        {
+            std::optional<testing_support::FileHeldOpen> held;
+            if (c.held) held.emplace(folder.PathOf(L"1.xml.tmp"), 0);
+            Start();
+        }
+        EXPECT_EQ(boxes.size(), c.boxes);
+        EXPECT_EQ(folder.Exists(L"1.xml"), c.menuAfter != nullptr);
+        if (c.menuAfter) {
+            EXPECT_EQ(folder.ReadFile(L"1.xml"), c.menuAfter);
+        }
+        EXPECT_EQ(folder.Exists(L"1.xml.tmp"), c.tempAfter != nullptr);
+        if (c.tempAfter) {
+            EXPECT_EQ(folder.ReadFile(L"1.xml.tmp"), c.tempAfter);
+        }
+        core::DestroyForms();
+        ui::Application::Instance().ResetForTests();
+        folder.Remove(L"1.xml.tmp");
+    }
 }
 
 TEST_F(MainWindowTest, LockSettingTicksTheLockEntry) {

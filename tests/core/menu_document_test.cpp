@@ -1,6 +1,7 @@
 #include "core/menu_document.h"
 
 #include "core/startup.h"
+#include "support/held_file.h"
 #include "support/temp_folder.h"
 
 #include "ui/files.h"
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -382,37 +384,111 @@ TEST_F(MenuStoreTest, FailedWriteReportsFailureAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(MenuStoreTest, RecoverMenuFileTakesOnlyACompleteTemporaryMenu) {
+    using Recovery = MenuStore::Recovery;
     const std::wstring temp = ui::AtomicTempName(menu_);
     struct Case {
         const char* name;
         const char* menu;  // nullptr: missing
         const char* temp;
-        bool recovered;
+        bool held;  // the temporary file is open in another program, without sharing
+        Recovery result;
     };
     const Case cases[] = {
-        {"complete", nullptr, core::DefaultMenuText, true},
-        {"truncated", nullptr, "<?xml version=\"1.0\"?>\r\n<Items>\r\n\t<item><Run>", false},
-        {"other root", nullptr, "<Other/>", false},
-        {"menu present", "<Items/>", core::DefaultMenuText, false},
-        {"no temporary file", nullptr, nullptr, false},
+        {"complete", nullptr, core::DefaultMenuText, false, Recovery::Recovered},
+        {"truncated", nullptr, "<?xml version=\"1.0\"?>\r\n<Items>\r\n\t<item><Run>", false, Recovery::Unusable},
+        {"other root", nullptr, "<Other/>", false, Recovery::Unusable},
+        {"held open", nullptr, core::DefaultMenuText, true, Recovery::Blocked},
+        {"menu present", "<Items/>", core::DefaultMenuText, false, Recovery::None},
+        {"no temporary file", nullptr, nullptr, false, Recovery::None},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         DeleteFileW(menu_.c_str());
         DeleteFileW(temp.c_str());
         if (c.menu) folder_.WriteFile(L"1.xml", c.menu);
         if (c.temp) folder_.WriteFile(ui::ExtractFileName(temp), c.temp);
-        EXPECT_EQ(MenuStore::RecoverMenuFile(menu_), c.recovered) << c.name;
-        if (c.recovered) {
-            EXPECT_EQ(ui::ReadFileBytes(menu_), c.temp) << c.name;
-            EXPECT_FALSE(ui::FileExists(temp)) << c.name;
+        {
+            std::optional<testing_support::FileHeldOpen> held;
+            if (c.held) held.emplace(temp, 0);
+            EXPECT_EQ(MenuStore::RecoverMenuFile(menu_), c.result);
+        }
+        if (c.result == Recovery::Recovered) {
+            EXPECT_EQ(ui::ReadFileBytes(menu_), c.temp);
+            EXPECT_FALSE(ui::FileExists(temp));
         } else {
-            EXPECT_EQ(ui::FileExists(menu_), c.menu != nullptr) << c.name;
+            EXPECT_EQ(ui::FileExists(menu_), c.menu != nullptr);
             if (c.menu) {
-                EXPECT_EQ(ui::ReadFileBytes(menu_), c.menu) << c.name;
+                EXPECT_EQ(ui::ReadFileBytes(menu_), c.menu);
             }
-            EXPECT_EQ(ui::FileExists(temp), c.temp != nullptr) << c.name;
+            if (c.temp) {
+                EXPECT_EQ(ui::ReadFileBytes(temp), c.temp);
+            } else {
+                EXPECT_FALSE(ui::FileExists(temp));
+            }
         }
     }
+}
+
+class MenuStoreFailureTest : public MenuStoreTest {
+protected:
+    static constexpr char kBackup[] = "<?xml version=\"1.0\"?>\r\n<Items><item><Caption>kept</Caption></item></Items>\r\n";
+    void SetUp() override {
+        folder_.WriteFile(L"1.xml", core::DefaultMenuText);
+        folder_.WriteFile(L"1.bak", kBackup);
+        ASSERT_TRUE(doc_.Load(menu_));
+        store_.SetLoadState(MenuStore::LoadState::Good);
+    }
+    // Neither save goes through; both files stay as they were, and no temporary file.
+    void ExpectBothSavesFail() {
+        EXPECT_EQ(store_.SaveMenu(doc_, menu_), MenuStore::SaveResult::Failed);
+        EXPECT_EQ(store_.SaveBackup(doc_, bak_), MenuStore::SaveResult::Failed);
+        EXPECT_EQ(ui::ReadFileBytes(menu_), core::DefaultMenuText);
+        EXPECT_EQ(ui::ReadFileBytes(bak_), kBackup);
+        EXPECT_FALSE(ui::FileExists(ui::AtomicTempName(menu_)));
+        EXPECT_FALSE(ui::FileExists(ui::AtomicTempName(bak_)));
+        EXPECT_FALSE(store_.TakeRefusalWarning()) << "a failed write, not a refused one";
+    }
+    ui::XmlDocument doc_;
+    MenuStore store_;
+};
+
+// Any edit may put text into the document: what the next start would refuse to
+// load is never written.
+TEST_F(MenuStoreFailureTest, ADocumentTheLoaderWouldRefuseIsNotWritten) {
+    struct Case {
+        const char* name;
+        std::wstring caption;
+    };
+    const Case cases[] = {
+        {"U+0001", std::wstring(L"a") + wchar_t(0x0001) + L"b"},
+        {"U+001F", std::wstring(L"a") + wchar_t(0x001F)},
+        {"U+FFFF", std::wstring(L"a") + wchar_t(0xFFFF) + L"b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc_.Root().ElementAt(0).Child(L"Caption").SetText(c.caption);
+        ExpectBothSavesFail();
+    }
+    ui::XmlDocument latin;
+    ASSERT_TRUE(latin.LoadBytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Items><item/></Items>"));
+    latin.Root().ElementAt(0).Child(L"Caption").SetText(std::wstring(L"a") + wchar_t(0x0001));
+    EXPECT_EQ(store_.SaveMenu(latin, menu_), MenuStore::SaveResult::Failed) << "another encoding";
+    ui::XmlDocument other = Parsed(L"<Menu><item><Caption>x</Caption></item></Menu>");
+    EXPECT_EQ(store_.SaveMenu(other, menu_), MenuStore::SaveResult::Failed) << "another root";
+    EXPECT_EQ(ui::ReadFileBytes(menu_), core::DefaultMenuText);
+}
+
+// The in-process twin of a program folder on a full disk: the writes stop part-way.
+TEST_F(MenuStoreFailureTest, AFullDiskFailsBothSavesAndLeavesTheFilesWhole) {
+    doc_.Root().ElementAt(0).Child(L"Caption").SetText(L"edited");
+    const size_t size = doc_.Serialize().value().size();
+    for (unsigned long long space : {0ull, 100ull, static_cast<unsigned long long>(size - 1)}) {
+        SCOPED_TRACE(space);
+        ui::SetDiskSpaceForTests(space);
+        ExpectBothSavesFail();
+        ui::SetDiskSpaceForTests(std::nullopt);
+    }
+    EXPECT_EQ(store_.SaveMenu(doc_, menu_), MenuStore::SaveResult::Saved) << "room again";
 }
 
 // --- shortcuts -------------------------------------------------------------

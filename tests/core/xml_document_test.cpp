@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,93 @@ TEST_F(XmlDocumentTest, LoadBytesReadsTheEncodingFromTheBytesAsAFileWould) {
         if (c.loads && doc.HasRoot()) {
             EXPECT_EQ(doc.Root().Text(), c.text) << c.name;
         }
+    }
+}
+
+TEST(IsXmlStorable, RefusesWhatXmlCannotHoldAndNothingElse) {
+    struct Case {
+        const char* name;
+        std::wstring text;
+        bool storable;
+    };
+    // Built unit by unit: a hex escape in a literal would swallow the letter after it.
+    auto text = [](std::initializer_list<unsigned> units) {
+        std::wstring t;
+        for (unsigned u : units) t += static_cast<wchar_t>(u);
+        return t;
+    };
+    const Case cases[] = {
+        {"plain", L"report 2024.txt", true},
+        {"empty", L"", true},
+        {"tab, line feed, carriage return", L"a\tb\nc\rd", true},
+        {"a character past the BMP", text({'a', 0xD83D, 0xDE00, 'b'}), true},
+        {"private use and the replacement character", text({0xE000, 0xFFFD}), true},
+        {"U+0001", text({'a', 0x0001, 'b'}), false},
+        {"U+000B", text({'a', 0x000B, 'b'}), false},
+        {"U+001F", text({0x001F}), false},
+        {"U+FFFE", text({'a', 0xFFFE}), false},
+        {"U+FFFF", text({'a', 0xFFFF, 'b'}), false},
+        {"a high surrogate at the end", text({'a', 0xD83D}), false},
+        {"a high surrogate before a letter", text({0xD83D, 'b'}), false},
+        {"two high surrogates", text({0xD83D, 0xD83D, 0xDE00}), false},
+        {"a low surrogate alone", text({'a', 0xDE00, 'b'}), false},
+        {"NUL", text({'a', 0, 'b'}), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui::IsXmlStorable(c.text), c.storable) << c.name;
+}
+
+TEST(HoldsOnlyXmlCharacters, ChecksEveryCharacterOfUtf8BytesRawOrReferenced) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<bool> result;
+    };
+    const Case cases[] = {
+        {"plain", "<?xml version=\"1.0\"?>\r\n<r a=\"&#xD;&#x9;\">Z\xC3\xBCrich &#65; \xF0\x9F\x98\x80</r>", true},
+        {"declared UTF-8 after a mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><r/>", true},
+        {"a raw control character", "<r>a\x01b</r>", false},
+        {"a hex reference to one", "<r>a&#x1;b</r>", false},
+        {"a decimal reference to one", "<r>a&#31;b</r>", false},
+        {"a reference to NUL", "<r>&#0;</r>", false},
+        {"a malformed reference", "<r>&#x;</r>", false},
+        {"U+FFFF", "<r>\xEF\xBF\xBF</r>", false},
+        {"U+FFFE referenced", "<r>&#xFFFE;</r>", false},
+        {"an encoded surrogate", "<r>\xED\xA0\x80</r>", false},
+        {"an overlong form", "<r>\xC0\x81</r>", false},
+        {"a sequence cut off", "<r>\xE4\xB8", false},
+        {"a stray continuation byte", "<r>\x80</r>", false},
+        {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\x01</r>", std::nullopt},
+        {"UTF-16", std::string("\xFF\xFE<\0r\0/\0>\0", 10), std::nullopt},
+        {"UTF-16 without its mark", std::string("<\0r\0/\0>\0", 8), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui::HoldsOnlyXmlCharacters(c.bytes), c.result) << c.name;
+}
+
+// The document is written from memory: those bytes must be exactly what MSXML's
+// save() puts into a file, declaration and encoding included, so that the file
+// loads as it always did.
+TEST_F(XmlDocumentTest, SerializedBytesAreWhatASaveToAFileWrites) {
+    const std::string cases[] = {
+        "<?xml version=\"1.0\"?>\r\n<!-- note --><r a=\"1\">Z\xC3\xBCrich \xE4\xB8\xAD <x/></r>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>Z\xFCrich</r>",
+        std::string("\xFF\xFE<\0r\0>\0" "7\0<\0/\0r\0>\0", 18),
+        "<r/>",
+    };
+    for (const std::string& input : cases) {
+        SCOPED_TRACE(input);
+        ui::XmlDocument doc;
+        ASSERT_TRUE(doc.LoadBytes(input));
+        Microsoft::WRL::ComPtr<IXMLDOMDocument> raw;
+        ASSERT_EQ(doc.Root().Get()->get_ownerDocument(&raw), S_OK);
+        const std::wstring path = folder_.PathOf(L"saved.xml");
+        VARIANT target;
+        VariantInit(&target);
+        V_VT(&target) = VT_BSTR;
+        V_BSTR(&target) = SysAllocString(path.c_str());
+        const HRESULT saved = raw->save(target);
+        VariantClear(&target);
+        ASSERT_EQ(saved, S_OK);
+        EXPECT_EQ(doc.Serialize(), ui::ReadFileBytes(path));
     }
 }
 

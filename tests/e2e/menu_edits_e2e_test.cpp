@@ -4,9 +4,12 @@
 #include "support/held_file.h"
 #include "support/process.h"
 #include "support/program_folder.h"
+#include "support/temp_folder.h"
+#include "support/unix_host.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,21 @@ protected:
         for (int waited = 0; IsWindow(menu) && IsWindowVisible(menu) && waited < 5000; waited += 50) Sleep(50);
     }
 
+    // A new separator on row 1 whose write fails: the failure is reported, and once
+    // its message is answered the window takes input again.
+    void AddASeparatorWhoseWriteFails() {
+        Choose(1, kNewSeparator);
+        HWND message = zarvo.WaitForDialog();
+        ASSERT_TRUE(message) << "the write did not fail";
+        EXPECT_NE(zarvo.DialogText(message).find(L"could not be written, so the change was not made"),
+                  std::wstring::npos)
+            << zarvo.DialogText(message);
+        zarvo.ClickDialogButton(message, IDOK);
+        // Until the message box is gone its owner, the main window, takes no input.
+        for (int waited = 0; IsWindow(message) && waited < 5000; waited += 50) Sleep(50);
+        ASSERT_FALSE(IsWindow(message));
+    }
+
     // Polls until the menu file holds these captions.
     std::vector<std::string> WaitForCaptions(const std::vector<std::string>& expected) {
         std::vector<std::string> captions;
@@ -129,23 +147,55 @@ TEST_F(MenuEditsE2E, ASeparatorTheFileDidNotTakeLeavesTheNextDeleteOnTheRowShown
     // read-only file all the same.)
     testing_support::FileHeldOpen held(folder.PathOf(L"1.xml"));
     ASSERT_TRUE(held.IsOpen());
-    Choose(1, kNewSeparator);
-    HWND message = zarvo.WaitForDialog();
-    ASSERT_TRUE(message) << "the write did not fail";
-    EXPECT_NE(zarvo.DialogText(message).find(L"could not be written, so the change was not made"),
-              std::wstring::npos)
-        << zarvo.DialogText(message);
-    zarvo.ClickDialogButton(message, IDOK);
+    ASSERT_NO_FATAL_FAILURE(AddASeparatorWhoseWriteFails());
     EXPECT_EQ(folder.ReadFile(L"1.xml"), kMenu);
-    // Until the message box is gone its owner, the main window, takes no input.
-    for (int waited = 0; IsWindow(message) && waited < 5000; waited += 50) Sleep(50);
-    ASSERT_FALSE(IsWindow(message));
 
     held.Release();
     Choose(2, kDelete);
     EXPECT_EQ(WaitForCaptions({"A", "C"}), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(Values(folder.ReadFile(L"1.xml"), "Type"), (std::vector<std::string>{"0", "0"}));
     EXPECT_EQ(Values(folder.ReadFile(L"1.xml"), "Run"), (std::vector<std::string>{"a.exe", "c.exe"}));
+}
+
+// The program folder on a small disk of its own, filled once the program runs.
+class MenuEditsOnAFullDiskE2E : public MenuEditsE2E {
+protected:
+    static constexpr char kBackup[] =
+        "<?xml version=\"1.0\"?>\r\n<Items><item><Run>z.exe</Run><Type>0</Type><Caption>Z</Caption></item></Items>\r\n";
+    void SetUp() override {
+        MenuEditsE2E::SetUp();
+        folder.WriteFile(L"1.bak", kBackup);
+        ASSERT_TRUE(testing_support::CreateFolders(disk));
+        tmpfs.emplace(disk, 16);
+        ASSERT_TRUE(tmpfs->Mounted()) << "no tmpfs: the test harness runs as root on Linux, under Wine";
+        testing_support::CopyTree(testing_support::DistDir(), disk);
+        for (const wchar_t* name : {L"config.ini", L"1.xml", L"1.bak", L"Themes\\EditTest\\skin.ini"})
+            folder.WriteFile(std::wstring(L"disk\\") + name, folder.ReadFile(name));
+    }
+    std::string DiskFile(const std::wstring& name) const { return folder.ReadFile(L"disk\\" + name); }
+
+    const std::wstring disk = folder.PathOf(L"disk");
+    std::optional<testing_support::HostTmpfs> tmpfs;
+};
+
+TEST_F(MenuEditsOnAFullDiskE2E, AnEditFailsWithTheFilesWholeAndTheCloseKeepsTheBackup) {
+    zarvo.StartExe(disk + L"\\Zarvo.exe");
+    ASSERT_TRUE(zarvo.WaitForWindow(L"TEditBox"));
+    testing_support::FillDisk(disk);
+
+    ASSERT_NO_FATAL_FAILURE(AddASeparatorWhoseWriteFails());
+    EXPECT_EQ(DiskFile(L"1.xml"), kMenu);
+
+    Choose(1, kClose);
+    // A settings file that could not be written may be reported as the program ends.
+    if (!zarvo.WaitForExit(5000)) {
+        if (HWND report = zarvo.WaitForDialog(5000)) zarvo.ClickDialogButton(report, IDOK);
+    }
+    ASSERT_TRUE(zarvo.WaitForExit());
+    EXPECT_EQ(DiskFile(L"1.bak"), kBackup);
+    EXPECT_EQ(DiskFile(L"1.xml"), kMenu);
+    EXPECT_FALSE(folder.Exists(L"disk\\1.xml.tmp"));
+    EXPECT_FALSE(folder.Exists(L"disk\\1.bak.tmp"));
 }
 
 }  // namespace

@@ -4,10 +4,17 @@
 #include "e2e_helpers.h"
 #include "support/process.h"
 #include "support/program_folder.h"
+#include "support/unix_host.h"
+#include "ui/sessions.h"
+#include "ui/strings.h"
+#include "ui/xml_document.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +88,50 @@ TEST_F(SubMenuE2E, GroupRowsOpenTheirLevelsBesideTheirRowsAndAPlainRowClosesTheT
     SetCursorPos(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow / 2);
     EXPECT_TRUE(WaitFor(form3, [](const RECT&, bool visible) { return !visible; })) << "a plain row closes it";
     EXPECT_TRUE(IsWindowVisible(form2));
+}
+
+// The captions a folder row's listing left in a menu file, sorted; nothing when the
+// file does not load as a menu.
+std::optional<std::vector<std::wstring>> ListedCaptions(const std::wstring& path) {
+    ui::ComSession com(COINIT_APARTMENTTHREADED);
+    ui::XmlDocument doc;
+    if (!doc.Load(path) || doc.Root().Name() != L"Items") return std::nullopt;
+    std::vector<std::wstring> captions;
+    for (auto& item : doc.Root().ElementAt(0).Child(L"subitem").ElementChildren())
+        captions.push_back(item.Child(L"Caption").Text());
+    std::sort(captions.begin(), captions.end());
+    return captions;
+}
+
+// Names another system put into a folder that XML cannot hold stay out of its
+// listing, so the menu file and its backup load at the next start.
+TEST_F(SubMenuE2E, AFolderWithNamesXmlCannotHoldLeavesTheMenuFileLoadable) {
+    folder.WriteFile(L"listed\\kept.txt", "x");
+    ASSERT_TRUE(testing_support::TouchOnHost(folder.PathOf(L"listed"),
+                                             "$'end\\357\\277\\277.txt' $'start\\001.txt' $'line\\nfeed.txt'"))
+        << "the names are made on the Linux host under Wine";
+    folder.WriteFile(L"1.xml", "<?xml version=\"1.0\"?>\r\n<Items><item><Run>" + ui::WideToUtf8(folder.PathOf(L"listed")) +
+                                   "</Run><Type>1</Type><Param1>1</Param1><Caption>Listed</Caption><subitem/></item>"
+                                   "<item><Run>b.exe</Run><Type>0</Type><Caption>B</Caption><subitem/></item></Items>\r\n");
+    const std::vector<std::wstring> storable = {L"kept.txt", L"line\nfeed.txt"};
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "restart");
+        testing_support::ZarvoProcess run;  // one process per start
+        run.Start(folder);
+        HWND main = run.WaitForWindow(L"TForm1");
+        HWND form2 = run.WaitForWindow(L"TForm2");
+        ASSERT_TRUE(main && form2);
+        ASSERT_TRUE(WaitFor(main, [](const RECT& r, bool visible) { return visible && r.left == 0 && r.top == kTop; }))
+            << "the menu loaded and shows";
+        const RECT m = RectOf(main);
+        SetCursorPos(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
+        ASSERT_TRUE(WaitFor(form2, [](const RECT&, bool visible) { return visible; })) << "the listing opens";
+        EXPECT_EQ(ListedCaptions(folder.PathOf(L"1.xml")), storable);
+        SetCursorPos(640, 600);
+        ASSERT_TRUE(run.Close());
+        ASSERT_TRUE(run.WaitForExit());
+        EXPECT_EQ(ListedCaptions(folder.PathOf(L"1.bak")), storable);
+    }
 }
 
 }  // namespace
