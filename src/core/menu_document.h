@@ -54,10 +54,16 @@ public:
 // An item's number element: strict decimal once blanks around it are gone.
 std::optional<int> ParseItemNumber(std::wstring_view text);
 
+// What a number field that cannot be read does to the list being loaded.
+enum class BadNumber {
+    Throw,        // the main menu: its build offers the backup
+    TakeDefault,  // a group's rows: the field reads 0 and the row stays whole
+};
+
 // Appends one record per element child of `element` (comments are not items).
 // Reading goes through the creating lookup, so the item gains its missing fields.
-// The list is not cleared. Throws ConversionError.
-void LoadItemList(TLNItemList& list, ui::XmlNode element);
+// The list is not cleared. Throws ConversionError unless `bad` says TakeDefault.
+void LoadItemList(TLNItemList& list, ui::XmlNode element, BadNumber bad = BadNumber::Throw);
 
 // Whether the sub-menu window of `level` (2 or 3) shows a folder's contents: the
 // parent level's selected item (by the row rule, ScrollTop added while the parent
