@@ -90,6 +90,8 @@ TEST_P(EdgesE2E, PointingAtTheEdgeShowsTheWholeMenuThereAndARowLaunches) {
 INSTANTIATE_TEST_SUITE_P(FourEdges, EdgesE2E,
                          ::testing::Values(EdgeCase{0, "left"}, EdgeCase{1, "right"}, EdgeCase{2, "bottom"},
                                            EdgeCase{3, "top"}),
-                         [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EdgeCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 }  // namespace

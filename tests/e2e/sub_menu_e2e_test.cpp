@@ -49,22 +49,32 @@ protected:
         e2e::WriteRowSkin(folder, L"SubMenuTest", L"", "LeftSpace=4\r\nTopSpace=2\r\n");
         folder.WriteFile(L"1.xml", kMenu);
     }
+
+    // Starts the program and points at the main window's group row until its
+    // sub-menu shows; `m` and `s` are then the two windows' rectangles.
+    void OpenGroup() {
+        zarvo.Start(folder);
+        main = zarvo.WaitForWindow(L"TForm1");
+        form2 = zarvo.WaitForWindow(L"TForm2");
+        form3 = zarvo.WaitForWindow(L"TForm3");
+        ASSERT_TRUE(main && form2 && form3);
+        ASSERT_TRUE(WaitFor(main, [](const RECT& r, bool visible) { return visible && r.left == 0 && r.top == kTop; }))
+            << "the menu shows at the left edge";
+        m = RectOf(main);
+        SetCursorPos(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
+        ASSERT_TRUE(WaitFor(form2, [](const RECT&, bool visible) { return visible; })) << "the sub-menu opens";
+        s = RectOf(form2);
+    }
+
+    HWND main = nullptr;
+    HWND form2 = nullptr;
+    HWND form3 = nullptr;
+    RECT m{};
+    RECT s{};
 };
 
 TEST_F(SubMenuE2E, GroupRowsOpenTheirLevelsBesideTheirRowsAndAPlainRowClosesTheThird) {
-    zarvo.Start(folder);
-    HWND main = zarvo.WaitForWindow(L"TForm1");
-    HWND form2 = zarvo.WaitForWindow(L"TForm2");
-    HWND form3 = zarvo.WaitForWindow(L"TForm3");
-    ASSERT_TRUE(main && form2 && form3);
-    ASSERT_TRUE(WaitFor(main, [](const RECT& r, bool visible) { return visible && r.left == 0 && r.top == kTop; }))
-        << "the menu shows at the left edge";
-    const RECT m = RectOf(main);
-
-    // The group row of the main window.
-    SetCursorPos(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
-    ASSERT_TRUE(WaitFor(form2, [](const RECT&, bool visible) { return visible; })) << "the sub-menu opens";
-    const RECT s = RectOf(form2);
+    ASSERT_NO_FATAL_FAILURE(OpenGroup());
     EXPECT_EQ(s.left, m.right - kOverlap);
     EXPECT_EQ(s.top, kTop + kTopSpace) << "beside its row: the row's top less the header, plus TopSpace";
 
@@ -84,16 +94,7 @@ TEST_F(SubMenuE2E, GroupRowsOpenTheirLevelsBesideTheirRowsAndAPlainRowClosesTheT
 }
 
 TEST_F(SubMenuE2E, AfterALeftClickOnLevelTwoAGroupRowTakesTheRightClickAndReopensFromItsCache) {
-    zarvo.Start(folder);
-    HWND main = zarvo.WaitForWindow(L"TForm1");
-    HWND form2 = zarvo.WaitForWindow(L"TForm2");
-    HWND form3 = zarvo.WaitForWindow(L"TForm3");
-    ASSERT_TRUE(main && form2 && form3);
-    ASSERT_TRUE(WaitFor(main, [](const RECT& r, bool visible) { return visible && r.left == 0 && r.top == kTop; }));
-    const RECT m = RectOf(main);
-    SetCursorPos((m.left + m.right) / 2, kTop + kHeader + kRow / 2);
-    ASSERT_TRUE(WaitFor(form2, [](const RECT&, bool visible) { return visible; })) << "the sub-menu opens";
-    const RECT s = RectOf(form2);
+    ASSERT_NO_FATAL_FAILURE(OpenGroup());
     const int x = (s.left + s.right) / 2;
     const int plainY = s.top + kHeader + kRow / 2;
     const int groupY = s.top + kHeader + kRow + kRow / 2;
