@@ -4,6 +4,7 @@
 #include "core/plugins.h"
 #include "core/popup_mode.h"
 #include "core/search_index.h"
+#include "core/slide_plan.h"
 #include "core/startup.h"
 #include "popups/form2.h"
 #include "ui/application.h"
@@ -144,10 +145,20 @@ void TForm1::DecidePopupMode() {
 void TForm1::PlaceInitially() {
     if (DesktopMode) return;
     switch (Settings.Position) {
-    case 0: SetLeft(-Skin.MainRightSpace); break;
-    case 1: SetLeft(GetSystemMetrics(SM_CXSCREEN) + Skin.MainRightSpace); break;
-    case 2:
-    case 3: SetTop(0); break;
+    case kPositionLeft: SetLeft(-Skin.MainRightSpace); break;
+    case kPositionTop: SetTop(0); break;
+    case kPositionRight:
+    case kPositionBottom: {
+        // The right and bottom edges start slid in, with their strip on the screen:
+        // the window's size is not known before the menu is built, and a window put
+        // beyond the screen or at the top edge could never be pointed at.
+        const SlideGeometry screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        const SlidePlan hidden = PlanSlideOut(Settings.Position, screen, Skin, 0);
+        if (hidden.vertical) SetTop(*hidden.final);
+        else SetLeft(*hidden.final);
+        MenuHidden = true;
+        break;
+    }
     default: break;  // where X and Y put it
     }
 }

@@ -22,10 +22,11 @@ bool IsMenuDocument(const ui::XmlDocument& doc) { return doc.HasRoot() && doc.Ro
 
 namespace {
 
-int NumberField(ui::XmlNode item, std::wstring_view name) {
+int NumberField(ui::XmlNode item, std::wstring_view name, BadNumber bad) {
     std::wstring text = item.Child(name).Text();
     if (text.empty()) return 0;
     if (auto value = ParseItemNumber(text)) return *value;
+    if (bad == BadNumber::TakeDefault) return 0;
     throw ConversionError("'" + ui::WideToUtf8(text) + "' in " + ui::WideToUtf8(name) +
                           " is not a valid integer value");
 }
@@ -69,17 +70,17 @@ bool SaveAtomic(const ui::XmlDocument& doc, const std::wstring& path) {
 
 }  // namespace
 
-void LoadItemList(TLNItemList& list, ui::XmlNode element) {
+void LoadItemList(TLNItemList& list, ui::XmlNode element, BadNumber bad) {
     for (auto& node : element.ElementChildren()) {
         // The order of the lookups is the order in which missing fields are added.
         TLNItem item;
         item.Run = node.Child(L"Run").Text();
         item.ImageFile = node.Child(L"ImageFile").Text();
-        item.Index = NumberField(node, L"Index");
+        item.Index = NumberField(node, L"Index", bad);
         item.Caption = node.Child(L"Caption").Text();
-        item.RunVis = NumberField(node, L"RunVis");
+        item.RunVis = NumberField(node, L"RunVis", bad);
         item.Params = node.Child(L"Params").Text();
-        item.Type = NumberField(node, L"Type");
+        item.Type = NumberField(node, L"Type", bad);
         if (auto param1 = node.Child(L"Param1"); param1.HasValue()) item.Param1 = param1.Text();
         list.push_back(std::move(item));
     }

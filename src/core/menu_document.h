@@ -57,10 +57,16 @@ std::optional<int> ParseItemNumber(std::wstring_view text);
 // The loader's rule: a parsed document is a menu only when its root is "Items".
 bool IsMenuDocument(const ui::XmlDocument& doc);
 
+// What a number field that cannot be read does to the list being loaded.
+enum class BadNumber {
+    Throw,        // the main menu: its build offers the backup
+    TakeDefault,  // a group's rows: the field reads 0 and the row stays whole
+};
+
 // Appends one record per element child of `element` (comments are not items).
 // Reading goes through the creating lookup, so the item gains its missing fields.
-// The list is not cleared. Throws ConversionError.
-void LoadItemList(TLNItemList& list, ui::XmlNode element);
+// The list is not cleared. Throws ConversionError unless `bad` says TakeDefault.
+void LoadItemList(TLNItemList& list, ui::XmlNode element, BadNumber bad = BadNumber::Throw);
 
 // The item as its node stores it, read without adding missing fields. The level's
 // list is the drawn copy, which the builds alter (a missing icon file shows icon 23

@@ -314,7 +314,12 @@ namespace {
 // ends the tick. The button is read once: the query clears its "pressed since" bit.
 bool PressDuties(TForm1& f) {
     if (Animating) return false;
-    const bool pressed = LeftButtonPressed();
+    const SHORT button = GetAsyncKeyState(VK_LBUTTON);
+    const bool pressed = button != 0;
+    // The sub-menu's panels are for drags that started in the main window, so only a
+    // button still held shows them: after a plain click they would stay up, take the
+    // right clicks of the group rows and open the third level without its cache.
+    const bool held = (button & 0x8000) != 0;
     const bool onTab = f.Parts.TabEnabled ? f.CursorOnTab() : TForm1::CursorInForm(f);
     if (pressed && f.MenuHidden && !MainPanelsShown && onTab) {
         if (f.Settings.lock) return true;
@@ -322,7 +327,7 @@ bool PressDuties(TForm1& f) {
         if (IsWindow(f.Handle())) f.ShowHotZones(true);
         return true;
     }
-    if (!f.MenuHidden && pressed && PointerIn(Form2) && !SubPanelsShown) {
+    if (!f.MenuHidden && held && PointerIn(Form2) && !SubPanelsShown) {
         Form2->ShowPanels(true);
         return true;
     }

@@ -302,7 +302,8 @@ void SubMenuRenderer::Prepare(bool useCache) {
         skin_.ShowCaption ? static_cast<long long>(main_.MeasureCaptions(*container_)) + skin_.CaptionX +
                                 skin_.RightMargin - skin_.TextRightMargin
                           : skin_.SkinWidth);
-    core::LoadItemList(items, *container_);
+    // One unreadable number must not blank the rows before it and drop the rest.
+    core::LoadItemList(items, *container_, core::BadNumber::TakeDefault);
     if (auto id = groupItem_->FindChild(L"ID")) oldId_ = id->Text();
     RaiseGroupRows(children);
 

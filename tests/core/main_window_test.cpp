@@ -141,29 +141,37 @@ TEST_F(MainWindowTest, EmptyTypeFailsTheBuild) {
     EXPECT_EQ(boxes[0], Main().Messages.LoadProblem);
 }
 
+// Left or top at the screen's right or bottom edge, the skin's edge size inside it.
+constexpr int kFarEdge = INT_MIN;
+
 struct PlacementCase {
     const wchar_t* settings;
-    int left;  // INT_MIN: the screen width
+    int left;
     int top;
     bool topmost;
+    bool hidden;  // slid into its edge, its strip on the screen
 };
 
 TEST_F(MainWindowTest, InitialPlacementFollowsPositionModeAndClamp) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     const PlacementCase cases[] = {
-        {L"X=300\r\nY=40\r\n", 0, 40, true},                        // left edge
-        {L"Position=1\r\nY=40\r\n", INT_MIN, 40, true},             // right edge
-        {L"Position=3\r\nY=400\r\nX=300\r\n", 300, 0, true},        // top edge
-        {L"Y=-5\r\n", 0, 0, true},                                  // above the screen
-        {L"Y=99999\r\n", 0, 0, true},                               // below the screen
-        {L"PlaceZVOnDesktop=1\r\nPosition=1\r\nX=300\r\nY=40\r\n", 300, 40, false},
+        {L"X=300\r\nY=40\r\n", 0, 40, true, false},                   // left edge
+        {L"Position=1\r\nX=300\r\nY=40\r\n", kFarEdge, 40, true, true},  // right edge
+        {L"Position=2\r\nX=300\r\nY=40\r\n", 300, kFarEdge, true, true},  // bottom edge
+        {L"Position=3\r\nY=400\r\nX=300\r\n", 300, 0, true, false},   // top edge
+        {L"Y=-5\r\n", 0, 0, true, false},                                // above the screen
+        {L"Y=99999\r\n", 0, 0, true, false},                             // below the screen
+        {L"PlaceZVOnDesktop=1\r\nPosition=1\r\nX=300\r\nY=40\r\n", 300, 40, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
         config = std::wstring(L"[General]\r\nHideSplashScreen=1\r\n") + c.settings;
         Start();
-        EXPECT_EQ(Main().Left(), c.left == INT_MIN ? screenWidth : c.left);
-        EXPECT_EQ(Main().Top(), c.top);
+        const core::SkinMetrics& skin = Main().Skin;
+        EXPECT_EQ(Main().Left(), c.left == kFarEdge ? screenWidth - skin.RightEdgeSize : c.left);
+        EXPECT_EQ(Main().Top(), c.top == kFarEdge ? screenHeight - skin.BottomEdgeSize : c.top);
+        EXPECT_EQ(Main().MenuHidden, c.hidden);
         const bool topmost = (GetWindowLongPtrW(Main().Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
         EXPECT_EQ(topmost, c.topmost);
         core::DestroyForms();

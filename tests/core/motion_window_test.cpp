@@ -627,6 +627,28 @@ TEST_F(MotionTest, TimerOpensTheSubMenuOfTheHotZoneUnderThePointerOnce) {
     EXPECT_EQ(core::Form2->Left(), kScreenWidth - 36 - core::Form2->Width() + 4);
 }
 
+TEST_F(MotionTest, SubMenuPanelsShowWhileTheButtonIsHeldOverItNotAfterAClick) {
+    folder.WriteFile(L"1.xml", kGroupMenu);
+    Start();
+    Shown(core::kPositionLeft);
+    core::TMouseControl group(Main(), 1, 0, 0, 1, 1);
+    Main().HotZoneEnter(group);
+    ASSERT_TRUE(core::Form2->Visible());
+    PointAt(POINT{core::Form2->Left() + 10, core::Form2->Top() + core::Form2->Height() / 2});
+
+    // Pressed and released between two ticks: a plain click, no drag to serve.
+    Button(true);
+    Button(false);
+    Main().Timer1Timer();
+    EXPECT_FALSE(core::SubPanelsShown) << "a click leaves the group rows to their own window";
+
+    // Held over it, as when a drag from the main window arrives.
+    Button(true);
+    Main().Timer1Timer();
+    EXPECT_TRUE(core::SubPanelsShown);
+    Button(false);
+}
+
 TEST_F(MotionTest, SlideInBlursTheMenuAsShownEvenWithATabSkin) {
     std::vector<bool> hiddenAtBlur;
     core::VistaOrLater = true;

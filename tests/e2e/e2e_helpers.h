@@ -59,6 +59,13 @@ inline bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000
     return done();
 }
 
+// The program's context menu while it shows, else null.
+inline HWND ShownMenuOf(DWORD pid) {
+    for (HWND window : testing_support::TopLevelWindowsOf(pid))
+        if (testing_support::ClassOf(window) == L"#32768" && IsWindowVisible(window)) return window;
+    return nullptr;
+}
+
 inline void SendMouse(DWORD flags) {
     INPUT in{};
     in.type = INPUT_MOUSE;

@@ -14,6 +14,7 @@ namespace {
 using e2e::kHeader;
 using e2e::kRow;
 using e2e::kTop;
+using e2e::ShownMenuOf;
 using e2e::Values;
 using e2e::WaitUntil;
 
@@ -29,12 +30,6 @@ constexpr char kMenu[] =
 // The Delete entry as the arrow keys reach it in a row's menu (the first Down selects
 // the first entry; separators are skipped).
 constexpr int kDelete = 9;
-
-HWND ShownMenuOf(DWORD pid) {
-    for (HWND window : testing_support::TopLevelWindowsOf(pid))
-        if (testing_support::ClassOf(window) == L"#32768" && IsWindowVisible(window)) return window;
-    return nullptr;
-}
 
 class SubMenuDeleteE2E : public e2e::ProgramTest {
 protected:

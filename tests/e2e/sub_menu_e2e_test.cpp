@@ -1,6 +1,6 @@
 // The real Zarvo.exe, driven by the real pointer: pointing at a group row opens its
 // sub-menu beside the launcher, a group row in there opens the third level beside it,
-// and a plain row closes that again.
+// and a plain row closes that again; an ordinary click leaves the group rows theirs.
 #include "e2e_helpers.h"
 #include "support/process.h"
 #include "support/program_folder.h"
@@ -56,22 +56,32 @@ protected:
         e2e::WriteRowSkin(folder, L"SubMenuTest", L"", "LeftSpace=4\r\nTopSpace=2\r\n");
         folder.WriteFile(L"1.xml", kMenu);
     }
+
+    // Starts the program and points at the main window's group row until its
+    // sub-menu shows; `m` and `s` are then the two windows' rectangles.
+    void OpenGroup() {
+        zarvo.Start(folder);
+        main = zarvo.WaitForWindow(L"TForm1");
+        form2 = zarvo.WaitForWindow(L"TForm2");
+        form3 = zarvo.WaitForWindow(L"TForm3");
+        ASSERT_TRUE(main && form2 && form3);
+        ASSERT_TRUE(WaitFor(main, [](const RECT& r, bool visible) { return visible && r.left == 0 && r.top == kTop; }))
+            << "the menu shows at the left edge";
+        m = RectOf(main);
+        SetCursorPos(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
+        ASSERT_TRUE(WaitFor(form2, [](const RECT&, bool visible) { return visible; })) << "the sub-menu opens";
+        s = RectOf(form2);
+    }
+
+    HWND main = nullptr;
+    HWND form2 = nullptr;
+    HWND form3 = nullptr;
+    RECT m{};
+    RECT s{};
 };
 
 TEST_F(SubMenuE2E, GroupRowsOpenTheirLevelsBesideTheirRowsAndAPlainRowClosesTheThird) {
-    zarvo.Start(folder);
-    HWND main = zarvo.WaitForWindow(L"TForm1");
-    HWND form2 = zarvo.WaitForWindow(L"TForm2");
-    HWND form3 = zarvo.WaitForWindow(L"TForm3");
-    ASSERT_TRUE(main && form2 && form3);
-    ASSERT_TRUE(WaitFor(main, [](const RECT& r, bool visible) { return visible && r.left == 0 && r.top == kTop; }))
-        << "the menu shows at the left edge";
-    const RECT m = RectOf(main);
-
-    // The group row of the main window.
-    SetCursorPos(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
-    ASSERT_TRUE(WaitFor(form2, [](const RECT&, bool visible) { return visible; })) << "the sub-menu opens";
-    const RECT s = RectOf(form2);
+    ASSERT_NO_FATAL_FAILURE(OpenGroup());
     EXPECT_EQ(s.left, m.right - kOverlap);
     EXPECT_EQ(s.top, kTop + kTopSpace) << "beside its row: the row's top less the header, plus TopSpace";
 
@@ -132,6 +142,42 @@ TEST_F(SubMenuE2E, AFolderWithNamesXmlCannotHoldLeavesTheMenuFileLoadable) {
         ASSERT_TRUE(run.WaitForExit());
         EXPECT_EQ(ListedCaptions(folder.PathOf(L"1.bak")), storable);
     }
+}
+
+TEST_F(SubMenuE2E, AfterALeftClickOnLevelTwoAGroupRowTakesTheRightClickAndReopensFromItsCache) {
+    ASSERT_NO_FATAL_FAILURE(OpenGroup());
+    const int x = (s.left + s.right) / 2;
+    const int plainY = s.top + kHeader + kRow / 2;
+    const int groupY = s.top + kHeader + kRow + kRow / 2;
+
+    // One ordinary click on the plain row (the default launch needs a double click),
+    // then time for the housekeeping timer to look at the button more than once.
+    SetCursorPos(x, plainY);
+    Sleep(300);
+    e2e::SendMouse(MOUSEEVENTF_LEFTDOWN);
+    e2e::SendMouse(MOUSEEVENTF_LEFTUP);
+    Sleep(1000);
+
+    auto hoverGroup = [&] {
+        SetCursorPos(x, plainY);
+        EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(form3); })) << "the plain row closes the third level";
+        SetCursorPos(x, groupY);
+        EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(form3) != FALSE; })) << "the group opens it";
+        Sleep(700);  // two timer ticks over the group row
+    };
+    hoverGroup();
+    // The first opening may give the group its cache name; from then on it is reused.
+    const std::string afterFirst = folder.ReadFile(L"1.xml");
+    hoverGroup();
+    hoverGroup();
+    EXPECT_EQ(folder.ReadFile(L"1.xml"), afterFirst) << "the level was rebuilt without its cache";
+
+    e2e::SendMouse(MOUSEEVENTF_RIGHTDOWN);
+    e2e::SendMouse(MOUSEEVENTF_RIGHTUP);
+    HWND menu = nullptr;
+    EXPECT_TRUE(e2e::WaitUntil([&] { return (menu = e2e::ShownMenuOf(zarvo.Pid())) != nullptr; }, 5000))
+        << "the group row's context menu opens";
+    if (menu) PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 }  // namespace

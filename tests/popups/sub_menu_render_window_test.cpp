@@ -302,19 +302,45 @@ TEST_F(SubMenuRenderTest, AGroupThatIsGoneLeavesNoRowsOfTheOneShownBefore) {
     EXPECT_FALSE(m.LevelImages[2]);
 }
 
-TEST_F(SubMenuRenderTest, ABadNumberStopsThePreparationWithTheRowsReadSoFar) {
-    std::string xml = menu_input::MenuXml({Row(2, "Group", "", "", "", Children(3, 0))});
-    // The third child's Index is no number: the list takes the two before it.
-    const size_t third = xml.find("<Caption>Entry 2</Caption>");
-    xml.insert(third, "<Index>x</Index>");
-    folder.WriteFile(L"1.xml", xml);
-    Start();
-    core::TForm1& m = Main();
-    OpenLevel2(1);
-    EXPECT_EQ(m.ItemLists[2].size(), 2u);
-    EXPECT_EQ(Form2().RowCount, 2);
-    EXPECT_EQ(Form2().Height(), m.Skin.HeaderSize + 2 * m.Skin.ItemSize + m.Skin.BottomMargin);
-    EXPECT_TRUE(boxes.empty()) << "silent";
+TEST_F(SubMenuRenderTest, AnUnreadableNumberOfAGroupRowTakesItsDefaultAndEveryRowShows) {
+    struct Case {
+        const char* field;
+        const char* bad;
+        int row;  // whose field is bad
+    } cases[] = {{"Index", "x", 0}, {"Type", "zero", 1}, {"RunVis", "2b", 2}, {"Type", "1 2", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.bad + "' in row " + std::to_string(c.row));
+        std::vector<Row> children;
+        for (int j = 0; j < 3; ++j) children.emplace_back(7, "Entry " + std::to_string(j), "run" + std::to_string(j));
+        std::string xml = menu_input::MenuXml({Row(2, "Group", "", "", "", children)});
+        const std::string caption = "<Caption>Entry " + std::to_string(c.row) + "</Caption>";
+        const std::string badField = std::string("<") + c.field + ">" + c.bad + "</" + c.field + ">";
+        if (std::string(c.field) == "Type") {
+            const std::string type = "<Type>7</Type>" + caption;
+            xml.replace(xml.find(type), type.size(), badField + caption);
+        } else {
+            xml.insert(xml.find(caption), badField);
+        }
+        folder.WriteFile(L"1.xml", xml);
+        Start();
+        core::TForm1& m = Main();
+        OpenLevel2(1);
+        ASSERT_EQ(m.ItemLists[2].size(), 3u);
+        EXPECT_EQ(Form2().RowCount, 3);
+        EXPECT_EQ(Form2().Height(), m.Skin.HeaderSize + 3 * m.Skin.ItemSize + m.Skin.BottomMargin);
+        for (int j = 0; j < 3; ++j) {
+            const core::TLNItem& item = m.ItemLists[2][static_cast<size_t>(j)];
+            EXPECT_EQ(item.Caption, L"Entry " + std::to_wstring(j));
+            EXPECT_EQ(item.Run, L"run" + std::to_wstring(j));
+            const bool bad = j == c.row;
+            EXPECT_EQ(item.Type, bad && std::string(c.field) == "Type" ? 0 : 7) << j;
+            EXPECT_EQ(item.Index, 0) << j;
+            EXPECT_EQ(item.RunVis, 0) << j;
+        }
+        EXPECT_NE(folder.ReadFile(L"1.xml").find(badField), std::string::npos) << "the file keeps what it holds";
+        EXPECT_TRUE(boxes.empty()) << "silent";
+        core::DestroyForms();
+    }
 }
 
 // --- the image cache
