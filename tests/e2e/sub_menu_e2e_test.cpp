@@ -128,14 +128,14 @@ TEST_F(SubMenuE2E, AFolderWithNamesXmlCannotHoldLeavesTheMenuFileLoadable) {
         SCOPED_TRACE(start == 0 ? "first start" : "restart");
         testing_support::ZarvoProcess run;  // one process per start
         run.Start(folder);
-        HWND main = run.WaitForWindow(L"TForm1");
-        HWND form2 = run.WaitForWindow(L"TForm2");
-        ASSERT_TRUE(main && form2);
-        ASSERT_TRUE(WaitFor(main, [](const RECT& r, bool visible) { return visible && r.left == 0 && r.top == kTop; }))
+        HWND shownMain = run.WaitForWindow(L"TForm1");
+        HWND listing = run.WaitForWindow(L"TForm2");
+        ASSERT_TRUE(shownMain && listing);
+        ASSERT_TRUE(WaitFor(shownMain, [](const RECT& r, bool visible) { return visible && r.left == 0 && r.top == kTop; }))
             << "the menu loaded and shows";
-        const RECT m = RectOf(main);
-        SetCursorPos(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
-        ASSERT_TRUE(WaitFor(form2, [](const RECT&, bool visible) { return visible; })) << "the listing opens";
+        const RECT shown = RectOf(shownMain);
+        SetCursorPos(shown.left + (shown.right - shown.left) / 2, kTop + kHeader + kRow / 2);
+        ASSERT_TRUE(WaitFor(listing, [](const RECT&, bool visible) { return visible; })) << "the listing opens";
         EXPECT_EQ(ListedCaptions(folder.PathOf(L"1.xml")), storable);
         SetCursorPos(640, 600);
         ASSERT_TRUE(run.Close());
