@@ -1,5 +1,6 @@
 // The real Zarvo.exe and real input: a click on a quick-run row opens the box, a
-// command typed at once runs on Enter, and a double click opens a search result.
+// command typed at once runs on Enter, a command that cannot start brings the box
+// back silently, and a search result opens by a double click or from the keyboard.
 #include "e2e_helpers.h"
 #include "support/marker_log.h"
 
@@ -22,14 +23,28 @@ void TypeText(const std::wstring& text) {
     }
 }
 
-void PressEnter() {
+void PressKey(WORD virtualKey) {
     INPUT keys[2] = {};
     for (INPUT& key : keys) {
         key.type = INPUT_KEYBOARD;
-        key.ki.wVk = VK_RETURN;
+        key.ki.wVk = virtualKey;
     }
     keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, keys, sizeof(INPUT));
+}
+
+// The control with the keyboard focus in the program's GUI thread.
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+std::wstring TextOf(HWND control) {
+    wchar_t text[256] = {};
+    GetWindowTextW(control, text, 256);
+    return text;
 }
 
 void LeftClick() {
@@ -80,11 +95,80 @@ TEST_F(QuickRunE2E, ACommandTypedAtOnceRunsOnEnterThroughTheParams) {
     ASSERT_TRUE(main);
     ASSERT_TRUE(OpenBoxOnRow(main, 2));
     TypeText(L"marker.exe");
-    PressEnter();
+    PressKey(VK_RETURN);
     const auto records = testing_support::WaitForMarkerLog(folder.PathOf(L"bin\\marker.log"), 1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].showWindow, SW_SHOW);
     EXPECT_EQ(e2e::RectOf(main).left, 0) << "the menu stays";
+}
+
+TEST_F(QuickRunE2E, ACommandTheShellCannotStartShowsNoMessageAndTheBoxComesBackWithItsText) {
+    HWND main = StartWithMenu(FileItem("A") + QuickRunItem("0", ""));
+    ASSERT_TRUE(main);
+    HWND box = OpenBoxOnRow(main, 2);
+    ASSERT_TRUE(box);
+    HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+    ASSERT_TRUE(edit);
+    TypeText(L"zq-no-such-command");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return TextOf(edit) == L"zq-no-such-command"; }));
+    PressKey(VK_RETURN);
+    // The box comes back with its whole text selected, as every showing leaves it;
+    // a message of the shell would be modal inside the launch and hold it hidden.
+    const DWORD whole = MAKELONG(0, 18);
+    const bool back = e2e::WaitUntil([&] {
+        return IsWindowVisible(box) && static_cast<DWORD>(SendMessageW(edit, EM_GETSEL, 0, 0)) == whole;
+    });
+    const HWND message = zarvo.WaitForDialog(back ? 500 : 100);
+    EXPECT_FALSE(message) << ui::WideToUtf8(message ? zarvo.DialogText(message) : L"");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(TextOf(edit), L"zq-no-such-command");
+    EXPECT_EQ(FocusOf(box), edit) << "typing goes on in the edit";
+    EXPECT_EQ(e2e::RectOf(main).left, 0) << "the menu stays";
+}
+
+TEST_F(QuickRunE2E, DownUpEnterAndEscapeWorkTheResultListFromTheKeyboard) {
+    folder.CopyFileIn(testing_support::MarkerExePath(), L"bin\\tools\\zqmark.exe");
+    const std::wstring marker = folder.PathOf(L"bin\\tools\\zqmark.exe");
+    folder.WriteFile(L"Index.dat", ui::EncodeMarkedText(marker + L"\r\nC:\\none\\zqmark notes.txt\r\n"));
+    HWND main = StartWithMenu(FileItem("A") + FileItem("B") + FileItem("C") + QuickRunItem("1", ""));
+    ASSERT_TRUE(main);
+    // Opens the box, types a text matching both lines and waits for both rows.
+    const auto openWithResults = [&](bool arrowOnHintFirst) -> HWND {
+        HWND box = OpenBoxOnRow(main, 4);
+        if (!box) return nullptr;
+        HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+        HWND list = FindWindowExW(box, nullptr, WC_LISTVIEWW, nullptr);
+        // On the hint row there is nothing to select: the arrow leaves the focus
+        // in the edit, so the text typed next still lands there.
+        if (arrowOnHintFirst) PressKey(VK_DOWN);
+        TypeText(L"qmar");
+        if (!e2e::WaitUntil([&] { return ListView_GetItemCount(list) == 2; })) return nullptr;
+        EXPECT_EQ(FocusOf(box), edit);
+        return box;
+    };
+    const auto selected = [](HWND list) { return ListView_GetNextItem(list, -1, LVNI_SELECTED); };
+
+    HWND box = openWithResults(true);
+    ASSERT_TRUE(box);
+    HWND list = FindWindowExW(box, nullptr, WC_LISTVIEWW, nullptr);
+    // The list lies above the edit: Up enters it at its last row.
+    PressKey(VK_UP);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return FocusOf(box) == list; }));
+    EXPECT_EQ(selected(list), 1);
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(box); })) << "Esc in the list closes the box";
+    EXPECT_EQ(e2e::RectOf(main).left, 0) << "the menu stays";
+
+    ASSERT_TRUE(openWithResults(false));
+    PressKey(VK_DOWN);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return FocusOf(box) == list; }));
+    EXPECT_EQ(selected(list), 0);
+    PressKey(VK_RETURN);
+    const auto records = testing_support::WaitForMarkerLog(folder.PathOf(L"bin\\tools\\marker.log"), 1);
+    ASSERT_EQ(records.size(), 1u) << "Enter opens the selected row";
+    EXPECT_EQ(records[0].showWindow, SW_SHOWNORMAL);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(box); }));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::RectOf(main).left < 0; })) << "the menu slides out";
 }
 
 TEST_F(QuickRunE2E, ADoubleClickOnASearchResultOpensItNormally) {
