@@ -43,7 +43,8 @@ HWND FocusOf(HWND window) {
 
 std::wstring TextOf(HWND control) {
     wchar_t text[256] = {};
-    GetWindowTextW(control, text, 256);
+    // GetWindowTextW does not ask a window of another process for its text.
+    SendMessageW(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
     return text;
 }
 
@@ -74,6 +75,29 @@ protected:
             }))
             return nullptr;
         return main;
+    }
+
+    // The box open over the fourth row with two results of a search for the marker
+    // (the marker first), typed after a Down on the hint row; nullptr on failure.
+    HWND OpenWithTwoResults(HWND& main) {
+        folder.CopyFileIn(testing_support::MarkerExePath(), L"bin\\tools\\zqmark.exe");
+        const std::wstring marker = folder.PathOf(L"bin\\tools\\zqmark.exe");
+        folder.WriteFile(L"Index.dat", ui::EncodeMarkedText(marker + L"\r\nC:\\none\\zqmark notes.txt\r\n"));
+        main = StartWithMenu(FileItem("A") + FileItem("B") + FileItem("C") + QuickRunItem("1", ""));
+        HWND box = main ? OpenBoxOnRow(main, 4) : nullptr;
+        if (!box) return nullptr;
+        HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+        HWND list = FindWindowExW(box, nullptr, WC_LISTVIEWW, nullptr);
+        // The hint row has nothing to open: the arrow leaves the focus in the edit,
+        // so the text typed next still lands there.
+        PressKey(VK_DOWN);
+        TypeText(L"qmar");
+        if (!e2e::WaitUntil([&] { return ListView_GetItemCount(list) == 2; })) {
+            ADD_FAILURE() << "the typed text found " << ListView_GetItemCount(list) << " rows";
+            return nullptr;
+        }
+        EXPECT_EQ(FocusOf(box), edit);
+        return box;
     }
 
     // Clicks row `row` (1-based) and waits for the box to show.
@@ -126,46 +150,32 @@ TEST_F(QuickRunE2E, ACommandTheShellCannotStartShowsNoMessageAndTheBoxComesBackW
     EXPECT_EQ(e2e::RectOf(main).left, 0) << "the menu stays";
 }
 
-TEST_F(QuickRunE2E, DownUpEnterAndEscapeWorkTheResultListFromTheKeyboard) {
-    folder.CopyFileIn(testing_support::MarkerExePath(), L"bin\\tools\\zqmark.exe");
-    const std::wstring marker = folder.PathOf(L"bin\\tools\\zqmark.exe");
-    folder.WriteFile(L"Index.dat", ui::EncodeMarkedText(marker + L"\r\nC:\\none\\zqmark notes.txt\r\n"));
-    HWND main = StartWithMenu(FileItem("A") + FileItem("B") + FileItem("C") + QuickRunItem("1", ""));
-    ASSERT_TRUE(main);
-    // Opens the box, types a text matching both lines and waits for both rows.
-    const auto openWithResults = [&](bool arrowOnHintFirst) -> HWND {
-        HWND box = OpenBoxOnRow(main, 4);
-        if (!box) return nullptr;
-        HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
-        HWND list = FindWindowExW(box, nullptr, WC_LISTVIEWW, nullptr);
-        // On the hint row there is nothing to select: the arrow leaves the focus
-        // in the edit, so the text typed next still lands there.
-        if (arrowOnHintFirst) PressKey(VK_DOWN);
-        TypeText(L"qmar");
-        if (!e2e::WaitUntil([&] { return ListView_GetItemCount(list) == 2; })) return nullptr;
-        EXPECT_EQ(FocusOf(box), edit);
-        return box;
-    };
-    const auto selected = [](HWND list) { return ListView_GetNextItem(list, -1, LVNI_SELECTED); };
-
-    HWND box = openWithResults(true);
+TEST_F(QuickRunE2E, UpFromTheEditSelectsTheLastResultAndEscInTheListClosesTheBox) {
+    HWND main = nullptr;
+    HWND box = OpenWithTwoResults(main);
     ASSERT_TRUE(box);
     HWND list = FindWindowExW(box, nullptr, WC_LISTVIEWW, nullptr);
     // The list lies above the edit: Up enters it at its last row.
     PressKey(VK_UP);
     ASSERT_TRUE(e2e::WaitUntil([&] { return FocusOf(box) == list; }));
-    EXPECT_EQ(selected(list), 1);
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 1);
     PressKey(VK_ESCAPE);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(box); })) << "Esc in the list closes the box";
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(box); }));
     EXPECT_EQ(e2e::RectOf(main).left, 0) << "the menu stays";
+    EXPECT_FALSE(folder.Exists(L"bin\\tools\\marker.log")) << "nothing was opened";
+}
 
-    ASSERT_TRUE(openWithResults(false));
+TEST_F(QuickRunE2E, DownFromTheEditSelectsTheFirstResultAndEnterOpensIt) {
+    HWND main = nullptr;
+    HWND box = OpenWithTwoResults(main);
+    ASSERT_TRUE(box);
+    HWND list = FindWindowExW(box, nullptr, WC_LISTVIEWW, nullptr);
     PressKey(VK_DOWN);
     ASSERT_TRUE(e2e::WaitUntil([&] { return FocusOf(box) == list; }));
-    EXPECT_EQ(selected(list), 0);
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);
     PressKey(VK_RETURN);
     const auto records = testing_support::WaitForMarkerLog(folder.PathOf(L"bin\\tools\\marker.log"), 1);
-    ASSERT_EQ(records.size(), 1u) << "Enter opens the selected row";
+    ASSERT_EQ(records.size(), 1u) << "Enter opens the selected row as a double click does";
     EXPECT_EQ(records[0].showWindow, SW_SHOWNORMAL);
     EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(box); }));
     EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::RectOf(main).left < 0; })) << "the menu slides out";
