@@ -454,7 +454,7 @@ TEST_F(EditBoxTest, EveryShippedSkinKeepsTheResultListAndItsScrollBarInsideTheBo
         WriteIndex();
         Start();
         const std::wstring ini = folder.PathOf(L"Themes\\" + skin + L"\\skin.ini");
-        ASSERT_EQ(Main().Skin.VistaMenuRightMargin,
+        EXPECT_EQ(Main().Skin.VistaMenuRightMargin,
                   static_cast<int>(GetPrivateProfileIntW(L"Skin", L"VistaMenuRightMargin", -9999, ini.c_str())))
             << "the skin is loaded and names the list's right inset";
         Rows({File(L"C:\\a.exe"), File(L"C:\\b.exe"), File(L"C:\\c.exe"), QuickRun(L"1", L"")}, 4);
