@@ -77,27 +77,33 @@ protected:
         return main;
     }
 
-    // The box open over the fourth row with two results of a search for the marker
-    // (the marker first), typed after a Down on the hint row; nullptr on failure.
-    HWND OpenWithTwoResults(HWND& main) {
+    // Opens the box over the fourth row, types a search for the marker (two results,
+    // the marker first) after an arrow on the hint row, then presses `arrow`. Returns
+    // the row selected once the list has the focus, -1 on failure; sets main_ and box_.
+    int ArrowIntoResults(WORD arrow) {
         folder.CopyFileIn(testing_support::MarkerExePath(), L"bin\\tools\\zqmark.exe");
         const std::wstring marker = folder.PathOf(L"bin\\tools\\zqmark.exe");
         folder.WriteFile(L"Index.dat", ui::EncodeMarkedText(marker + L"\r\nC:\\none\\zqmark notes.txt\r\n"));
-        main = StartWithMenu(FileItem("A") + FileItem("B") + FileItem("C") + QuickRunItem("1", ""));
-        HWND box = main ? OpenBoxOnRow(main, 4) : nullptr;
-        if (!box) return nullptr;
-        HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
-        HWND list = FindWindowExW(box, nullptr, WC_LISTVIEWW, nullptr);
+        main_ = StartWithMenu(FileItem("A") + FileItem("B") + FileItem("C") + QuickRunItem("1", ""));
+        box_ = main_ ? OpenBoxOnRow(main_, 4) : nullptr;
+        if (!box_) return -1;
+        HWND edit = FindWindowExW(box_, nullptr, L"Edit", nullptr);
+        HWND list = FindWindowExW(box_, nullptr, WC_LISTVIEWW, nullptr);
         // The hint row has nothing to open: the arrow leaves the focus in the edit,
         // so the text typed next still lands there.
         PressKey(VK_DOWN);
         TypeText(L"qmar");
         if (!e2e::WaitUntil([&] { return ListView_GetItemCount(list) == 2; })) {
             ADD_FAILURE() << "the typed text found " << ListView_GetItemCount(list) << " rows";
-            return nullptr;
+            return -1;
         }
-        EXPECT_EQ(FocusOf(box), edit);
-        return box;
+        EXPECT_EQ(FocusOf(box_), edit);
+        PressKey(arrow);
+        if (!e2e::WaitUntil([&] { return FocusOf(box_) == list; })) {
+            ADD_FAILURE() << "the arrow left the focus outside the list";
+            return -1;
+        }
+        return ListView_GetNextItem(list, -1, LVNI_SELECTED);
     }
 
     // Clicks row `row` (1-based) and waits for the box to show.
@@ -110,6 +116,9 @@ protected:
         if (!box || !e2e::WaitUntil([&] { return IsWindowVisible(box) != FALSE; })) return nullptr;
         return box;
     }
+
+    HWND main_ = nullptr;
+    HWND box_ = nullptr;
 };
 
 TEST_F(QuickRunE2E, ACommandTypedAtOnceRunsOnEnterThroughTheParams) {
@@ -151,34 +160,22 @@ TEST_F(QuickRunE2E, ACommandTheShellCannotStartShowsNoMessageAndTheBoxComesBackW
 }
 
 TEST_F(QuickRunE2E, UpFromTheEditSelectsTheLastResultAndEscInTheListClosesTheBox) {
-    HWND main = nullptr;
-    HWND box = OpenWithTwoResults(main);
-    ASSERT_TRUE(box);
-    HWND list = FindWindowExW(box, nullptr, WC_LISTVIEWW, nullptr);
     // The list lies above the edit: Up enters it at its last row.
-    PressKey(VK_UP);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return FocusOf(box) == list; }));
-    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 1);
+    ASSERT_EQ(ArrowIntoResults(VK_UP), 1);
     PressKey(VK_ESCAPE);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(box); }));
-    EXPECT_EQ(e2e::RectOf(main).left, 0) << "the menu stays";
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(box_); }));
+    EXPECT_EQ(e2e::RectOf(main_).left, 0) << "the menu stays";
     EXPECT_FALSE(folder.Exists(L"bin\\tools\\marker.log")) << "nothing was opened";
 }
 
 TEST_F(QuickRunE2E, DownFromTheEditSelectsTheFirstResultAndEnterOpensIt) {
-    HWND main = nullptr;
-    HWND box = OpenWithTwoResults(main);
-    ASSERT_TRUE(box);
-    HWND list = FindWindowExW(box, nullptr, WC_LISTVIEWW, nullptr);
-    PressKey(VK_DOWN);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return FocusOf(box) == list; }));
-    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);
+    ASSERT_EQ(ArrowIntoResults(VK_DOWN), 0);
     PressKey(VK_RETURN);
     const auto records = testing_support::WaitForMarkerLog(folder.PathOf(L"bin\\tools\\marker.log"), 1);
     ASSERT_EQ(records.size(), 1u) << "Enter opens the selected row as a double click does";
     EXPECT_EQ(records[0].showWindow, SW_SHOWNORMAL);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(box); }));
-    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::RectOf(main).left < 0; })) << "the menu slides out";
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(box_); }));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::RectOf(main_).left < 0; })) << "the menu slides out";
 }
 
 TEST_F(QuickRunE2E, ADoubleClickOnASearchResultOpensItNormally) {
