@@ -243,6 +243,9 @@ ICON_X, ICON_Y = 8, (ITEM - ICON_SIZE) // 2  # the icon sits in the middle of it
 CAPTION_X, CAPTION_Y = 48, 10
 EDIT_X, EDIT_Y, EDIT_H = 48, 11, 18
 EDIT_W = SKIN_WIDTH - EDIT_X - RIGHT_MARGIN  # the edit box ends where the right slice begins
+# The quick-run result list, its scroll bar included, keeps the icon's inset from
+# both sides of the panel; without the right key it would reach past the panel.
+LIST_LEFT = LIST_RIGHT = ICON_X
 FRAMES, FRAME_DELAY = 5, 20
 TAB_W, TAB_HALF, TAB_Y = 14, 48, 10  # fits beside a one-row menu (HEADER + ITEM + BOTTOM high)
 VTAB_HALF = 12
@@ -468,6 +471,8 @@ def skin_ini():
         "StretchBackground=1",
         f"LeftMargin={LEFT_MARGIN}",
         f"RightMargin={RIGHT_MARGIN}",
+        f"VistaMenuLeftMargin={LIST_LEFT}",
+        f"VistaMenuRightMargin={LIST_RIGHT}",
         "TextRightMargin=0",
         "ShowCaption=1",
         f"CaptionX={CAPTION_X}",
@@ -635,6 +640,10 @@ def icons_skin_ini():
         "RightMargin": str(ICONS_SKIN["RIGHT_MARGIN"]),
         "EditBoxX": str(ICONS_SKIN["EDIT_X"]),
         "EditBoxWidth": str(ICONS_SKIN["EDIT_W"]),
+        # Without captions the list is as wide as the edit box and the box no wider:
+        # only a list that starts at the box's edge fits inside it.
+        "VistaMenuLeftMargin": "0",
+        "VistaMenuRightMargin": str(ICONS_SKIN["SKIN_WIDTH"] - ICONS_SKIN["EDIT_W"]),
         "width": str(ICONS_SKIN["SKIN_WIDTH"]),
     }
     return skin_ini_with(keys)

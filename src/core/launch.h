@@ -36,6 +36,9 @@ struct ShellCall {
     std::wstring parameters;
     std::wstring directory;
     int show = SW_SHOWNORMAL;
+    // The shell shows no message of its own when the call fails: the caller deals
+    // with the failure itself.
+    bool quiet = false;
 };
 
 // The shell's answer to one call as ShellExecute gives it: above 32 when the target

@@ -34,9 +34,9 @@ ShellFunctions RealShellFunctions() {
         info.cbSize = sizeof(info);
         // The shell may finish an activation on a thread of its own after the call
         // returns; waiting for it here keeps it inside this thread's apartment and
-        // inside the count that the end of the program waits for. Failures still
-        // get the shell's own message.
-        info.fMask = SEE_MASK_NOASYNC;
+        // inside the count that the end of the program waits for. Failures get the
+        // shell's own message unless the caller answers them itself.
+        info.fMask = SEE_MASK_NOASYNC | (call.quiet ? SEE_MASK_FLAG_NO_UI : 0);
         info.hwnd = call.owner;
         info.lpVerb = call.verb.c_str();
         info.lpFile = call.file.c_str();

@@ -219,6 +219,20 @@ void TEditBox::FormClick() { CloseBox(); }
 
 void TEditBox::CloseBox() { Hide(); }
 
+bool TEditBox::Edit1KeyDown(WORD key) {
+    if (key != VK_DOWN && key != VK_UP) return false;
+    // The message row has no path: nothing there to open, so the focus stays.
+    if (!ui::ControlVisible(RunLB) || RowPath(0).empty()) return false;
+    int row = SelectedRow();
+    // The list lies above the edit: Up enters at the row nearest to it.
+    if (row < 0) row = key == VK_DOWN ? 0 : RowCount() - 1;
+    constexpr UINT kChosen = LVIS_SELECTED | LVIS_FOCUSED;
+    ListView_SetItemState(RunLB, row, kChosen, kChosen);
+    ListView_EnsureVisible(RunLB, row, FALSE);
+    SetFocus(RunLB);
+    return true;
+}
+
 void TEditBox::Edit1MouseMove(int x, int /*y*/) {
     if (!core::Form1) return;
     RECT client{};
@@ -252,6 +266,9 @@ LRESULT CALLBACK TEditBox::Edit1Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, 
             if (wp != VK_RETURN && wp != VK_ESCAPE) break;
             self.Edit1KeyPress(static_cast<wchar_t>(wp));
             return 0;
+        case WM_KEYDOWN:
+            if (self.Edit1KeyDown(static_cast<WORD>(wp))) return 0;
+            break;
         case WM_MOUSEMOVE: self.Edit1MouseMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); break;
         case WM_SETCURSOR:
             if (LOWORD(lp) != HTCLIENT || !self.handCursor_) break;

@@ -51,6 +51,9 @@ public:
     void FormClick();
     void Edit1Change();
     void Edit1KeyPress(wchar_t key);
+    // Down and Up take the focus into the result list with a row selected; false
+    // when the key stays with the edit (another key, or no result to select).
+    bool Edit1KeyDown(WORD key);
     void Edit1MouseMove(int x, int y);
     void Edit1MouseUp(ui::MouseButton button, int x, int y);
     void RunLBDblClick();

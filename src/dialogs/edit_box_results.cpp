@@ -42,6 +42,14 @@ core::ShellCall OpenCall(std::wstring file, int show) {
     return call;
 }
 
+// A typed command that does not start brings no message from the shell: the box
+// answers the failure itself.
+core::ShellCall TypedCommandCall(std::wstring command) {
+    core::ShellCall call = OpenCall(std::move(command), SW_SHOW);
+    call.quiet = true;
+    return call;
+}
+
 }  // namespace
 
 void TEditBox::Edit1Change() {
@@ -213,13 +221,13 @@ void TEditBox::RunTypedCommand() {
     const core::ShellFunctions shell = core::CurrentShellFunctions();
     if (!ui::TrimSpaces(params).empty()) {
         CloseBox();
-        if (shell.execute) shell.execute(OpenCall(ui::FormatS(params, text), SW_SHOW));
+        if (shell.execute) shell.execute(TypedCommandCall(ui::FormatS(params, text)));
         return;
     }
     // Hidden while the shell starts it, and back with its text when nothing started:
     // shown again inside this handler, so the modal loop goes on.
     Hide();
-    const INT_PTR result = shell.execute ? shell.execute(OpenCall(text, SW_SHOW)) : 0;
+    const INT_PTR result = shell.execute ? shell.execute(TypedCommandCall(text)) : 0;
     if (result > 32) return;
     keepText_ = true;
     ShowWindow(Handle(), SW_SHOW);

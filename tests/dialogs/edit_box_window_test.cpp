@@ -1,6 +1,6 @@
 // The quick-run box opened by a click on its row, over a real Index.dat: the search
 // by generation, the message rows, Enter, opening a result, the ways to close it and
-// its layout.
+// its layout, with the shipped skins too.
 #include "../core/main_window_fixture.h"
 
 #include "core/launch.h"
@@ -10,6 +10,7 @@
 #include "dialogs/edit_box.h"
 #include "support/held_file.h"
 #include "support/modal_steps.h"
+#include "support/program_folder.h"
 #include "ui/controls.h"
 #include "ui/cursor.h"
 #include "ui/handles.h"
@@ -496,6 +497,53 @@ TEST_F(EditBoxTest, WithTheListHiddenNoWorkerStarts) {
         EXPECT_EQ(core::EditBox->RowCount(), 0);
     });
     EXPECT_EQ(dialogs::SearchWorkersStarted(), before);
+}
+
+TEST_F(EditBoxTest, EveryShippedSkinKeepsTheResultListAndItsScrollBarInsideTheBox) {
+    std::vector<std::wstring> skins;
+    WIN32_FIND_DATAW found{};
+    const HANDLE find = FindFirstFileW((testing_support::DistDir() + L"Themes\\*").c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    do {
+        const std::wstring name = found.cFileName;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..") skins.push_back(name);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    ASSERT_FALSE(skins.empty());
+    for (const std::wstring& skin : skins) {
+        SCOPED_TRACE(ui::WideToUtf8(skin));
+        TearDown();
+        SetUp();
+        testing_support::CopyTree(testing_support::DistDir() + L"Themes\\" + skin, folder.PathOf(L"Themes\\" + skin));
+        config += L"LastSkin=" + skin + L"\r\n";
+        WriteIndex();
+        Start();
+        const std::wstring ini = folder.PathOf(L"Themes\\" + skin + L"\\skin.ini");
+        EXPECT_EQ(Main().Skin.VistaMenuRightMargin,
+                  static_cast<int>(GetPrivateProfileIntW(L"Skin", L"VistaMenuRightMargin", -9999, ini.c_str())))
+            << "the skin is loaded and names the list's right inset";
+        Rows({File(L"C:\\a.exe"), File(L"C:\\b.exe"), File(L"C:\\c.exe"), QuickRun(L"1", L"")}, 4);
+        RECT box{}, list{};
+        SCROLLBARINFO bar{};
+        bar.cbSize = sizeof(bar);
+        InBox([&] {
+            dialogs::TEditBox& b = *core::EditBox;
+            Type(L"abc");
+            ASSERT_TRUE(WaitSettled());
+            GetWindowRect(b.Handle(), &box);
+            GetWindowRect(b.RunLB, &list);
+            GetScrollBarInfo(b.RunLB, OBJID_VSCROLL, &bar);
+        });
+        const RECT& scroll = bar.rcScrollBar;
+        ASSERT_FALSE(bar.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)) << "the rows need a scroll bar";
+        EXPECT_GT(list.right - list.left, scroll.right - scroll.left) << "room for rows beside the bar";
+        for (const RECT& r : {list, scroll}) {
+            EXPECT_GE(r.left, box.left);
+            EXPECT_LE(r.right, box.right);
+            EXPECT_GE(r.top, box.top);
+            EXPECT_LE(r.bottom, box.bottom);
+        }
+    }
 }
 
 TEST_F(EditBoxTest, LayoutFollowsTheSkinAndTheLayeredAttributesTheTransparency) {

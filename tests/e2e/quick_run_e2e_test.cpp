@@ -1,5 +1,6 @@
 // The real Zarvo.exe and real input: a click on a quick-run row opens the box, a
-// command typed at once runs on Enter, and a double click opens a search result.
+// command typed at once runs on Enter, a command that cannot start brings the box
+// back silently, and a search result opens by a double click or from the keyboard.
 #include "e2e_helpers.h"
 #include "support/marker_log.h"
 
@@ -22,14 +23,29 @@ void TypeText(const std::wstring& text) {
     }
 }
 
-void PressEnter() {
+void PressKey(WORD virtualKey) {
     INPUT keys[2] = {};
     for (INPUT& key : keys) {
         key.type = INPUT_KEYBOARD;
-        key.ki.wVk = VK_RETURN;
+        key.ki.wVk = virtualKey;
     }
     keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, keys, sizeof(INPUT));
+}
+
+// The control with the keyboard focus in the program's GUI thread.
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+std::wstring TextOf(HWND control) {
+    wchar_t text[256] = {};
+    // GetWindowTextW does not ask a window of another process for its text.
+    SendMessageW(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+    return text;
 }
 
 void LeftClick() {
@@ -61,6 +77,35 @@ protected:
         return main;
     }
 
+    // Opens the box over the fourth row, types a search for the marker (two results,
+    // the marker first) after an arrow on the hint row, then presses `arrow`. Returns
+    // the row selected once the list has the focus, -1 on failure; sets main_ and box_.
+    int ArrowIntoResults(WORD arrow) {
+        folder.CopyFileIn(testing_support::MarkerExePath(), L"bin\\tools\\zqmark.exe");
+        const std::wstring marker = folder.PathOf(L"bin\\tools\\zqmark.exe");
+        folder.WriteFile(L"Index.dat", ui::EncodeMarkedText(marker + L"\r\nC:\\none\\zqmark notes.txt\r\n"));
+        main_ = StartWithMenu(FileItem("A") + FileItem("B") + FileItem("C") + QuickRunItem("1", ""));
+        box_ = main_ ? OpenBoxOnRow(main_, 4) : nullptr;
+        if (!box_) return -1;
+        HWND edit = FindWindowExW(box_, nullptr, L"Edit", nullptr);
+        HWND list = FindWindowExW(box_, nullptr, WC_LISTVIEWW, nullptr);
+        // The hint row has nothing to open: the arrow leaves the focus in the edit,
+        // so the text typed next still lands there.
+        PressKey(VK_DOWN);
+        TypeText(L"qmar");
+        if (!e2e::WaitUntil([&] { return ListView_GetItemCount(list) == 2; })) {
+            ADD_FAILURE() << "the typed text found " << ListView_GetItemCount(list) << " rows";
+            return -1;
+        }
+        EXPECT_EQ(FocusOf(box_), edit);
+        PressKey(arrow);
+        if (!e2e::WaitUntil([&] { return FocusOf(box_) == list; })) {
+            ADD_FAILURE() << "the arrow left the focus outside the list";
+            return -1;
+        }
+        return ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    }
+
     // Clicks row `row` (1-based) and waits for the box to show.
     HWND OpenBoxOnRow(HWND main, int row) {
         const RECT m = e2e::RectOf(main);
@@ -71,6 +116,9 @@ protected:
         if (!box || !e2e::WaitUntil([&] { return IsWindowVisible(box) != FALSE; })) return nullptr;
         return box;
     }
+
+    HWND main_ = nullptr;
+    HWND box_ = nullptr;
 };
 
 TEST_F(QuickRunE2E, ACommandTypedAtOnceRunsOnEnterThroughTheParams) {
@@ -80,11 +128,54 @@ TEST_F(QuickRunE2E, ACommandTypedAtOnceRunsOnEnterThroughTheParams) {
     ASSERT_TRUE(main);
     ASSERT_TRUE(OpenBoxOnRow(main, 2));
     TypeText(L"marker.exe");
-    PressEnter();
+    PressKey(VK_RETURN);
     const auto records = testing_support::WaitForMarkerLog(folder.PathOf(L"bin\\marker.log"), 1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].showWindow, SW_SHOW);
     EXPECT_EQ(e2e::RectOf(main).left, 0) << "the menu stays";
+}
+
+TEST_F(QuickRunE2E, ACommandTheShellCannotStartShowsNoMessageAndTheBoxComesBackWithItsText) {
+    HWND main = StartWithMenu(FileItem("A") + QuickRunItem("0", ""));
+    ASSERT_TRUE(main);
+    HWND box = OpenBoxOnRow(main, 2);
+    ASSERT_TRUE(box);
+    HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+    ASSERT_TRUE(edit);
+    TypeText(L"zq-no-such-command");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return TextOf(edit) == L"zq-no-such-command"; }));
+    PressKey(VK_RETURN);
+    // The box comes back with its whole text selected, as every showing leaves it;
+    // a message of the shell would be modal inside the launch and hold it hidden.
+    const DWORD whole = MAKELONG(0, 18);
+    const bool back = e2e::WaitUntil([&] {
+        return IsWindowVisible(box) && static_cast<DWORD>(SendMessageW(edit, EM_GETSEL, 0, 0)) == whole;
+    });
+    const HWND message = zarvo.WaitForDialog(back ? 500 : 100);
+    EXPECT_FALSE(message) << ui::WideToUtf8(message ? zarvo.DialogText(message) : L"");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(TextOf(edit), L"zq-no-such-command");
+    EXPECT_EQ(FocusOf(box), edit) << "typing goes on in the edit";
+    EXPECT_EQ(e2e::RectOf(main).left, 0) << "the menu stays";
+}
+
+TEST_F(QuickRunE2E, UpFromTheEditSelectsTheLastResultAndEscInTheListClosesTheBox) {
+    // The list lies above the edit: Up enters it at its last row.
+    ASSERT_EQ(ArrowIntoResults(VK_UP), 1);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(box_); }));
+    EXPECT_EQ(e2e::RectOf(main_).left, 0) << "the menu stays";
+    EXPECT_FALSE(folder.Exists(L"bin\\tools\\marker.log")) << "nothing was opened";
+}
+
+TEST_F(QuickRunE2E, DownFromTheEditSelectsTheFirstResultAndEnterOpensIt) {
+    ASSERT_EQ(ArrowIntoResults(VK_DOWN), 0);
+    PressKey(VK_RETURN);
+    const auto records = testing_support::WaitForMarkerLog(folder.PathOf(L"bin\\tools\\marker.log"), 1);
+    ASSERT_EQ(records.size(), 1u) << "Enter opens the selected row as a double click does";
+    EXPECT_EQ(records[0].showWindow, SW_SHOWNORMAL);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(box_); }));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::RectOf(main_).left < 0; })) << "the menu slides out";
 }
 
 TEST_F(QuickRunE2E, ADoubleClickOnASearchResultOpensItNormally) {
