@@ -81,6 +81,8 @@ public:
     bool LoadSkin(const std::wstring& name, bool reportError = true);
     int MeasureCaptions(ui::XmlNode element);
     void RenderMenuWindow(bool reuse, ui::Form& form, Gdiplus::Bitmap* image, int selected, int effect);
+    // Whether the level's window holds the frame last composed for it, at its size.
+    bool ShowsComposedFrame(int level, const ui::Form& form) const;
     // Row tops and the row under a point of a level's window (Tag of the form = level),
     // counted from the level's first row shown; the scroll offset is added here only.
     int ItemTop(int level, int count) const;
