@@ -98,8 +98,8 @@ public:
     // Plays an open or close animation of the window from WorkBitmap.
     void PlayWindowEffect(ui::Form& form, int effect);
     // One layered-window update of the form at its position and size from `source`,
-    // with WindowBlend.
-    void UpdateLayeredFrom(ui::Form& form, HDC source);
+    // with WindowBlend; false when the window did not take it.
+    bool UpdateLayeredFrom(ui::Form& form, HDC source);
     // Blur behind a menu window in the shape of the skin's blur mask.
     void ApplyBlurBehind(ui::Form& form);
     void HotZoneEnter(TMouseControl& sender);
