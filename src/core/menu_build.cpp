@@ -65,17 +65,23 @@ void BuildRows(TForm1& form, const std::vector<bool>& subMenuRows, int height, C
         strip.emplace(form.LevelImages[1].get());
         SetStripQuality(*strip);
     }
+    // Row tops summed as the walk goes: a menu of a hundred thousand rows must not
+    // cost their square.
+    long long nextTop = form.ItemTop(1, 0);
     for (int u = 0; u < form.MainItemCount; ++u) {
         TLNItem& item = form.ItemLists[1][static_cast<size_t>(u)];
         ApplyIconFallback(item);
-        if (form.ItemTop(1, u) >= height) continue;
+        const long long top = nextTop;
+        nextTop += RowHeight(item.Type, form.Skin);
+        if (top >= height) continue;
+        const int rowTop = static_cast<int>(top);
         if (subMenuRows[static_cast<size_t>(u)]) {
-            auto panel = std::make_unique<TMouseControl>(form, u, 0, form.ItemTop(1, u), form.LevelWidths[1],
+            auto panel = std::make_unique<TMouseControl>(form, u, 0, rowTop, form.LevelWidths[1],
                                                          form.Skin.ItemSize);
             panel->OnMouseEnter = [&form](TMouseControl& sender) { form.HotZoneEnter(sender); };
             MainPanels.push_back(std::move(panel));
         }
-        if (paths) AddCaption(form.Skin, form.Parts, item, form.ItemTop(1, u), *paths);
+        if (paths) AddCaption(form.Skin, form.Parts, item, rowTop, *paths);
         if (strip) DrawItemIcon(item, u, *strip);
     }
 }

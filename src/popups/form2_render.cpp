@@ -148,10 +148,16 @@ private:
     void MakePanel(int shownRow);
     void DrawRows(int first, int count, bool icons, core::CaptionPaths* paths);
     void SaveCache(core::CaptionPaths* paths);
-    // How many of the first `count` rows start inside the window's content height.
+    // How many of the first `count` rows shown start inside the window's content
+    // height. One walk: a group of a hundred thousand rows must not cost their square.
     int ReachableRows(int count) {
+        const size_t first = static_cast<size_t>(std::max(main_.FirstShownRow(level_), 0));
+        long long top = main_.ItemTop(level_, 0);
         int rows = 0;
-        while (rows < count && main_.ItemTop(level_, rows) < height_) ++rows;
+        while (rows < count && first + static_cast<size_t>(rows) < list().size() && top < height_) {
+            top += core::RowHeight(list()[first + static_cast<size_t>(rows)].Type, skin_);
+            ++rows;
+        }
         return rows;
     }
     bool CaptionsOn() const { return skin_.ShowCaption && main_.Parts.CaptionFont != nullptr; }
