@@ -5,6 +5,7 @@
 #include "core/popup_mode.h"
 #include "core/search_index.h"
 #include "core/slide_plan.h"
+#include "core/sounds.h"
 #include "core/startup.h"
 #include "popups/form2.h"
 #include "ui/application.h"
@@ -203,7 +204,7 @@ void TForm1::FormCreate() {
         SetLeft(Settings.X);
         SetTop(Settings.Y);
         ShowCount = Settings.ShowCount;
-        MoveSoundData = ui::ReadFileBytes(AppDir + L"move.wav").value_or(std::string());
+        MoveSoundData = ReadPlayableWave(AppDir + L"move.wav");
         if (Settings.IndexOnStart == 1) BuildIndex();
         ApplyHandCursor();
     }

@@ -84,6 +84,8 @@ public:
     bool LoadSkin(const std::wstring& name, bool reportError = true);
     int MeasureCaptions(ui::XmlNode element);
     void RenderMenuWindow(bool reuse, ui::Form& form, Gdiplus::Bitmap* image, int selected, int effect);
+    // Whether the level's window holds the frame last composed for it, at its size.
+    bool ShowsComposedFrame(int level, const ui::Form& form) const;
     // Row tops and the row under a point of a level's window (Tag of the form = level),
     // counted from the level's first row shown; the scroll offset is added here only.
     int ItemTop(int level, int count) const;
@@ -99,8 +101,8 @@ public:
     // Plays an open or close animation of the window from WorkBitmap.
     void PlayWindowEffect(ui::Form& form, int effect);
     // One layered-window update of the form at its position and size from `source`,
-    // with WindowBlend.
-    void UpdateLayeredFrom(ui::Form& form, HDC source);
+    // with WindowBlend; false when the window did not take it.
+    bool UpdateLayeredFrom(ui::Form& form, HDC source);
     // Blur behind a menu window in the shape of the skin's blur mask.
     void ApplyBlurBehind(ui::Form& form);
     void HotZoneEnter(TMouseControl& sender);

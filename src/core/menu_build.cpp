@@ -58,23 +58,31 @@ void ApplyIconFallback(TLNItem& item) {
     }
 }
 
-// Panels, icon fallbacks, caption outlines and icons of every row, in order.
-void BuildRows(TForm1& form, const std::vector<bool>& subMenuRows, CaptionPaths* paths) {
+// Panels, icon fallbacks, caption outlines and icons of every row, in order. Rows
+// that start below `height` (the window's size bound) are neither drawn nor reachable.
+void BuildRows(TForm1& form, const std::vector<bool>& subMenuRows, int height, CaptionPaths* paths) {
     std::optional<Gdiplus::Graphics> strip;
     if (form.LevelImages[1]) {
         strip.emplace(form.LevelImages[1].get());
         SetStripQuality(*strip);
     }
+    // Row tops summed as the walk goes: a menu of a hundred thousand rows must not
+    // cost their square.
+    long long nextTop = form.ItemTop(1, 0);
     for (int u = 0; u < form.MainItemCount; ++u) {
         TLNItem& item = form.ItemLists[1][static_cast<size_t>(u)];
+        ApplyIconFallback(item);
+        const long long top = nextTop;
+        nextTop += RowHeight(item.Type, form.Skin);
+        if (top >= height) continue;
+        const int rowTop = static_cast<int>(top);
         if (subMenuRows[static_cast<size_t>(u)]) {
-            auto panel = std::make_unique<TMouseControl>(form, u, 0, form.ItemTop(1, u), form.LevelWidths[1],
+            auto panel = std::make_unique<TMouseControl>(form, u, 0, rowTop, form.LevelWidths[1],
                                                          form.Skin.ItemSize);
             panel->OnMouseEnter = [&form](TMouseControl& sender) { form.HotZoneEnter(sender); };
             MainPanels.push_back(std::move(panel));
         }
-        ApplyIconFallback(item);
-        if (paths) AddCaption(form.Skin, form.Parts, item, form.ItemTop(1, u), *paths);
+        if (paths) AddCaption(form.Skin, form.Parts, item, rowTop, *paths);
         if (strip) DrawItemIcon(item, u, *strip);
     }
 }
@@ -116,7 +124,7 @@ void TForm1::BuildMainMenu() {
         const bool captions = Skin.ShowCaption && Parts.CaptionFont;
         if (captions) CaptionImages[1] = NewImage(LevelWidths[1], 2 * static_cast<int>(height));
         MainPanels.clear();
-        BuildRows(*this, subMenuRows, captions ? &paths : nullptr);
+        BuildRows(*this, subMenuRows, static_cast<int>(height), captions ? &paths : nullptr);
         if (captions) {
             DeleteFileW((CacheDir + L"smain" + ImageExt).c_str());
             RenderCaptions(Skin, *CaptionImages[1], paths, static_cast<int>(height), Skin.ShadowSize / 2);
@@ -187,7 +195,7 @@ int TForm1::MeasureCaptions(ui::XmlNode element) {
             // Found, not created: the item list's reading adds missing fields in its own order.
             auto caption = child.FindChild(L"Caption");
             if (!caption) continue;
-            const std::wstring text = caption->Text();
+            const std::wstring text = ShownCaption(caption->Text());
             if (text.empty()) continue;
             Gdiplus::RectF bounds;
             if (surface.MeasureString(text.c_str(), static_cast<INT>(text.size()), Parts.CaptionFont.get(),

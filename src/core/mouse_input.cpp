@@ -207,8 +207,9 @@ void TForm1::OpenSubMenu(int row, const TLNItem& item) {
     Form2->SetBounds(left, top, width, height);
     RenderMenuWindow(false, *Form2, LevelImages[2].get(), -1, Settings.Menu);
     SelectedIndex[2] = -1;
-    SetWindowPos(Form2->Handle(), HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // A window the display did not take the frame of stays hidden.
+    const UINT show = ShowsComposedFrame(2, *Form2) ? SWP_SHOWWINDOW : 0;
+    SetWindowPos(Form2->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | show);
 }
 
 // --- press, drag timer, release

@@ -64,16 +64,30 @@ void TForm1::RenderMenuWindow(bool reuse, ui::Form& form, Gdiplus::Bitmap* image
         painter.ComposeBaseFrame();
     }
     painter.UpdateRowRects(selected);
+    // A window the display refused to take the frame for stays hidden: shown, it was
+    // an invisible area that still took clicks for rows nobody could see.
     if (IsEffectCode(effect)) {
         // The effects play from the whole composed window, shown once first.
-        painter.UpdateWindow(true);
+        if (!painter.UpdateWindow(true)) {
+            form.Hide();
+            return;
+        }
         PlayWindowEffect(form, effect);
         return;
     }
     // One update, after the hover is drawn, so the window never shows the frame
     // without its hover first. The hover animation shows each of its frames itself.
     if (!painter.DrawHoverState(selected)) painter.UpdateWindow();
+    if (!ShowsComposedFrame(level, form)) {
+        form.Hide();
+        return;
+    }
     form.Show();
+}
+
+bool TForm1::ShowsComposedFrame(int level, const ui::Form& form) const {
+    const SIZE shown = Compositor.Shown[level].size;
+    return shown.cx == form.Width() && shown.cy == form.Height() && shown.cx > 0 && shown.cy > 0;
 }
 
 }  // namespace core

@@ -1,8 +1,11 @@
 #include "core/splash.h"
 
 #include "render/skin.h"
+#include "ui/files.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace core {
 
@@ -12,9 +15,23 @@ std::uint8_t NextSplashFrame(std::uint8_t frame, int width, int height) {
     return frame >= frames - 1 ? 0 : static_cast<std::uint8_t>(frame + 1);
 }
 
+bool SplashFits(SIZE image, SIZE screen) {
+    constexpr long long kFrameCounterReach = 256;
+    const long long side = image.cx;
+    if (side <= 0 || image.cy <= 0) return false;
+    return side <= screen.cx && side <= screen.cy && image.cy <= kFrameCounterReach * side;
+}
+
 SplashWindow::SplashWindow(const std::wstring& imagePath) {
     Create();
-    image_ = ui::LoadImageFile(imagePath);
+    // The size comes from the header: a picture of 20000 x 20000 pixels took gigabytes
+    // to decode and the menu never came.
+    const std::optional<std::string> bytes = ui::ReadFileBytes(imagePath);
+    if (!bytes) return;
+    const std::optional<SIZE> size = ui::PngSize(*bytes);
+    const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (!size || !SplashFits(*size, screen)) return;
+    image_ = ui::LoadImageBytes(bytes->data(), bytes->size());
     if (!image_) return;  // never painted; every step does nothing
     MakeLayeredToolWindow(*this);
     const int side = static_cast<int>(image_->GetWidth());

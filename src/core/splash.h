@@ -15,9 +15,15 @@ namespace core {
 // At least one frame, and never one that reads past the strip.
 std::uint8_t NextSplashFrame(std::uint8_t frame, int width, int height);
 
+// Whether a splash strip of this size is shown: each square frame (the strip's width
+// on a side) fits the screen, and the strip holds no more frames than the byte
+// frame counter reaches. A larger picture is never decoded.
+bool SplashFits(SIZE image, SIZE screen);
+
 class SplashWindow : public ui::Form {
 public:
-    // Creates the window and, when the image exists, loads it and shows the window.
+    // Creates the window and, when the image exists and fits (SplashFits), loads it
+    // and shows the window.
     explicit SplashWindow(const std::wstring& imagePath);
     // One step: draw the current frame, update the window, wait 50 ms, advance.
     void Step();

@@ -198,11 +198,11 @@ void SetEffectSleepForTests(std::function<void(int)> sleep) {
     EffectSleep() = sleep ? std::move(sleep) : [](int ms) { Sleep(static_cast<DWORD>(ms)); };
 }
 
-void TForm1::UpdateLayeredFrom(ui::Form& form, HDC source) {
+bool TForm1::UpdateLayeredFrom(ui::Form& form, HDC source) {
     // Whatever the source, the window no longer shows a frame the compositor knows.
     if (form.Tag >= 1 && form.Tag <= 3) Compositor.Shown[form.Tag] = ShownFrame{};
-    UpdateLayered(form.Handle(), POINT{form.Left(), form.Top()}, SIZE{form.Width(), form.Height()}, source,
-                  Compositor.WindowBlend, nullptr);
+    return UpdateLayered(form.Handle(), POINT{form.Left(), form.Top()}, SIZE{form.Width(), form.Height()}, source,
+                         Compositor.WindowBlend, nullptr);
 }
 
 void TForm1::PlayWindowEffect(ui::Form& form, int effect) {
@@ -224,8 +224,8 @@ void TForm1::PlayWindowEffect(ui::Form& form, int effect) {
     SetStretchBltMode(frame.Dc(), COLORONCOLOR);
     auto update = [&](HDC source, std::uint8_t alpha) {
         Compositor.WindowBlend.SourceConstantAlpha = alpha;
-        UpdateLayeredFrom(form, source);
-        if (!form.Visible()) form.Show();
+        // A frame the window did not take is never shown as an empty window.
+        if (UpdateLayeredFrom(form, source) && !form.Visible()) form.Show();
     };
     EffectPlayer player;
     player.showFrame = [&](const EffectFrame& f) {

@@ -293,8 +293,9 @@ void TForm2::ShowThirdLevel() {
     TForm3& form3 = *core::Form3;
     f.RenderMenuWindow(false, form3, f.LevelImages[3].get(), -1, f.Settings.Menu);
     f.SelectedIndex[3] = -1;
-    SetWindowPos(form3.Handle(), HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // A window the display did not take the frame of stays hidden.
+    const UINT show = f.ShowsComposedFrame(3, form3) ? SWP_SHOWWINDOW : 0;
+    SetWindowPos(form3.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | show);
 }
 
 // --- press, release, wheel

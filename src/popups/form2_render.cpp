@@ -12,6 +12,7 @@
 #include "render/row_geometry.h"
 #include "core/startup.h"
 #include "render/menu_images.h"
+#include "ui/cursor.h"
 #include "ui/files.h"
 #include "ui/images.h"
 
@@ -147,6 +148,18 @@ private:
     void MakePanel(int shownRow);
     void DrawRows(int first, int count, bool icons, core::CaptionPaths* paths);
     void SaveCache(core::CaptionPaths* paths);
+    // How many of the first `count` rows shown start inside the window's content
+    // height. One walk: a group of a hundred thousand rows must not cost their square.
+    int ReachableRows(int count) {
+        const size_t first = static_cast<size_t>(std::max(main_.FirstShownRow(level_), 0));
+        long long top = main_.ItemTop(level_, 0);
+        int rows = 0;
+        while (rows < count && first + static_cast<size_t>(rows) < list().size() && top < height_) {
+            top += core::RowHeight(list()[first + static_cast<size_t>(rows)].Type, skin_);
+            ++rows;
+        }
+        return rows;
+    }
     bool CaptionsOn() const { return skin_.ShowCaption && main_.Parts.CaptionFont != nullptr; }
     void SetRowCount(int rows) {
         if (sized_) sized_->RowCount = rows;
@@ -167,6 +180,7 @@ private:
     bool scrolls_ = false;
     int height_ = 0;
     std::wstring oldId_;
+    std::optional<ui::WaitCursor> waitCursor_;
 };
 
 void SubMenuRenderer::FindGroup() {
@@ -315,16 +329,21 @@ void SubMenuRenderer::Prepare(bool useCache) {
 
     const int drawn = scrolls_ ? std::min(rows, std::max(main_.ShowCount, 0)) : rows;
     const bool reused = useCache && ReuseCache();
+    // Rows below the window's size bound are neither drawn nor reachable.
+    const int reachable = ReachableRows(drawn);
+    if (!reused && reachable > 0 &&
+        static_cast<long long>(main_.ItemTop(level_, reachable - 1)) >= GetSystemMetrics(SM_CYSCREEN))
+        waitCursor_.emplace();  // a group longer than the screen takes a while
     core::CaptionPaths paths;
     if (!reused) {
         if (drawn > 0) main_.LevelImages[level_] = core::NewImage(drawn * core::kIconCell, core::kIconCell);
         if (CaptionsOn())
             main_.CaptionImages[level_] = core::NewImage(main_.LevelWidths[level_], 2 * height_);
     }
-    for (int j = 0; j < drawn; ++j)
+    for (int j = 0; j < reachable; ++j)
         if (raised_[static_cast<size_t>(j)]) MakePanel(j);
     if (reused) return;
-    DrawRows(0, drawn, true, CaptionsOn() ? &paths : nullptr);
+    DrawRows(0, reachable, true, CaptionsOn() ? &paths : nullptr);
     SaveCache(CaptionsOn() ? &paths : nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "popups/hint_layout.h"
 #include "render/compositor.h"
 #include "render/compositor_draw.h"
+#include "render/menu_images.h"
 #include "render/skin.h"
 #include "render/skin_tint.h"
 
@@ -151,7 +152,10 @@ void TZVHint::ShowText(const std::wstring& Text, const std::wstring& Kind, int T
         Hide();
         return;
     }
-    const SIZE size = HintSize(MeasureText(Text), skin.ShadowSize);
+    // Measured and outlined as the menus draw captions: a hand-made caption of
+    // thousands of characters must not hold the hover.
+    const std::wstring text = core::ShownCaption(Text);
+    const SIZE size = HintSize(MeasureText(text), skin.ShadowSize);
     if (size.cx <= 0 || size.cy <= 0) {
         Hide();
         return;
@@ -161,7 +165,7 @@ void TZVHint::ShowText(const std::wstring& Text, const std::wstring& Kind, int T
         Hide();
         return;
     }
-    PaintText(Text);
+    PaintText(text);
 
     const int left = HintLeft(main->Settings.Position, Left, size.cx, skin.SkinWidth, skin.MainLeftSpace,
                               this->Left());

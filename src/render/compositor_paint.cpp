@@ -119,7 +119,7 @@ void MenuPainter::ComposeBaseFrame() {
     onBaseFrame_ = true;
 }
 
-void MenuPainter::UpdateWindow(bool whole) {
+bool MenuPainter::UpdateWindow(bool whole) {
     CompositorState& compositor = view_.Compositor;
     ui::Dib& work = *compositor.WorkBitmap;
     ShownFrame now;
@@ -141,11 +141,12 @@ void MenuPainter::UpdateWindow(bool whole) {
     const bool sameBase = !whole && now.base && shown.base == now.base && shown.composition == now.composition &&
                           shown.size.cx == now.size.cx && shown.size.cy == now.size.cy && shown.alpha == now.alpha;
     const RowSpan rows = Union({shown.changedTop, shown.changedBottom}, {now.changedTop, now.changedBottom});
-    if (sameBase && rows.Empty()) return;  // the window shows this frame already
+    if (sameBase && rows.Empty()) return true;  // the window shows this frame already
     const RECT dirty{0, rows.top, now.size.cx, rows.bottom};
     const bool ok = UpdateLayered(form_.Handle(), POINT{form_.Left(), form_.Top()}, now.size, work.Dc(),
                                   compositor.WindowBlend, sameBase ? &dirty : nullptr);
     shown = ok ? now : ShownFrame{};
+    return ok;
 }
 
 void MenuPainter::UpdateRowRects(int selected) {

@@ -95,7 +95,9 @@ public:
     void ComposeBaseFrame();
     // Shows WorkBitmap. Over the base frame the window last had, only the rows that
     // differ from what it shows are sent, unless `whole` asks for the whole window.
-    void UpdateWindow(bool whole = false);
+    // False when the window could not take the frame (a window near the size bound
+    // can be more than the display accepts): it then shows nothing of ours.
+    bool UpdateWindow(bool whole = false);
     void UpdateRowRects(int selected);
     // The hovered row, or nothing when `selected` names no row. True when the hover
     // animation already showed its last frame.

@@ -119,6 +119,15 @@ std::unique_ptr<Gdiplus::Bitmap> NewImage(int width, int height) {
     return image;
 }
 
+std::wstring ShownCaption(std::wstring_view caption) {
+    if (caption.size() <= kMaxShownCaption) return std::wstring(caption);
+    size_t kept = kMaxShownCaption - 1;
+    if (IS_HIGH_SURROGATE(caption[kept - 1])) --kept;
+    std::wstring shown(caption.substr(0, kept));
+    shown += L'\u2026';
+    return shown;
+}
+
 bool OpensSubMenu(const TLNItem& item, ui::XmlNode node) {
     const size_t children = node.Child(L"subitem").ElementCount();
     return !(item.Type == 1 && item.Param1 == L"1") && children > 0;
@@ -161,10 +170,11 @@ void AddCaption(const SkinMetrics& skin, const SkinParts& parts, const TLNItem& 
     const Gdiplus::FontFamily* family = parts.CaptionFontFamily;
     if (!family) family = Gdiplus::FontFamily::GenericSansSerif();
     const auto emSize = static_cast<Gdiplus::REAL>(skin.FontSize);
-    const auto length = static_cast<INT>(item.Caption.size());
+    const std::wstring text = ShownCaption(item.Caption);
+    const auto length = static_cast<INT>(text.size());
     RowCaption caption{rowTop, std::make_unique<Gdiplus::GraphicsPath>()};
     if (caption.path->GetLastStatus() != Gdiplus::Ok) throw DrawingFailed("a caption path cannot be created");
-    caption.path->AddString(item.Caption.c_str(), length, family, skin.FontStyle, emSize, Gdiplus::PointF(x, y),
+    caption.path->AddString(text.c_str(), length, family, skin.FontStyle, emSize, Gdiplus::PointF(x, y),
                             &format);
     paths.rows.push_back(std::move(caption));
 }

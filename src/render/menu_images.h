@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace core {
@@ -35,6 +37,17 @@ struct RowCaption {
 struct CaptionPaths {
     std::vector<RowCaption> rows;
 };
+
+// The longest caption the properties dialog lets the user type. Laying out text as
+// outlines costs far more than its length: a caption of some thousands of characters
+// in a hand-made menu file held the program for minutes, so captions are measured,
+// outlined and hinted no longer than this.
+constexpr size_t kMaxShownCaption = 260;
+
+// The caption as it is measured and drawn: itself when it fits kMaxShownCaption,
+// else cut to that length, its last character an ellipsis (never half a surrogate
+// pair). The stored caption stays as the user wrote it.
+std::wstring ShownCaption(std::wstring_view caption);
 
 // A transparent 32-bit ARGB image; a failed allocation throws DrawingFailed.
 std::unique_ptr<Gdiplus::Bitmap> NewImage(int width, int height);

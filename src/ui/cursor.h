@@ -13,6 +13,18 @@ HCURSOR ScreenCursor();
 // The system cursor id last given to SetScreenCursor, so it can be saved and put back.
 LPCWSTR ScreenCursorName();
 
+// The wait cursor over the screen while it lives; the override before it comes back.
+class WaitCursor {
+public:
+    WaitCursor() : before_(ScreenCursorName()) { SetScreenCursor(IDC_WAIT); }
+    ~WaitCursor() { SetScreenCursor(before_); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    LPCWSTR before_;
+};
+
 // The shape behind FormCursor::HandPoint: IDC_HAND until told otherwise.
 void SetHandPointCursor(LPCWSTR systemCursor);
 HCURSOR HandPointCursor();

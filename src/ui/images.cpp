@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace ui {
 
@@ -23,6 +24,22 @@ std::unique_ptr<Gdiplus::Bitmap> LoadImageResource(const wchar_t* name) {
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     if (!bytes) return nullptr;
     return LoadImageBytes(bytes, SizeofResource(module, found));
+}
+
+std::optional<SIZE> PngSize(std::string_view bytes) {
+    constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    // Signature, the IHDR chunk's length and type, then width and height big-endian.
+    if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR") return std::nullopt;
+    const auto be32 = [bytes](size_t at) {
+        std::uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    const std::uint32_t width = be32(16);
+    const std::uint32_t height = be32(20);
+    // The format allows up to 2^31 - 1 each way; zero is no image.
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return std::nullopt;
+    return SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
 }
 
 std::unique_ptr<Gdiplus::Bitmap> LoadImageBytes(const void* data, size_t size) {

@@ -8,7 +8,9 @@
 #include <gdiplus.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ui {
 
@@ -20,6 +22,10 @@ std::unique_ptr<Gdiplus::Bitmap> LoadImageFile(const std::wstring& path);
 // RCDATA resource of the executable. Null when they are no image.
 std::unique_ptr<Gdiplus::Bitmap> LoadImageBytes(const void* data, size_t size);
 std::unique_ptr<Gdiplus::Bitmap> LoadImageResource(const wchar_t* name);
+
+// Width and height from a PNG file's header (signature, then IHDR), read before
+// anything is decoded; none when the bytes do not start as a PNG.
+std::optional<SIZE> PngSize(std::string_view bytes);
 
 // A top-down 32-bit premultiplied DIB section. GDI+ must draw into it through AsGdiplus()
 // (a Bitmap over the same bits): a Graphics on an HDC holding a 32-bit DIB

@@ -273,6 +273,30 @@ TEST_F(MenuBuildTest, FourHundredCaptionedRowsStartAndDrawBothHalvesToTheLastRow
     }
 }
 
+TEST_F(MenuBuildTest, ALongCaptionIsMeasuredAndDrawnCutWithAnEllipsisAndKeptWholeInTheFile) {
+    const std::string caption(2000, 'W');
+    const std::string menu = Menu(Item("0", "<Caption>" + caption + "</Caption>"));
+    // The caption as it is drawn: 259 characters and an ellipsis (UTF-8 E2 80 A6).
+    const std::string cut = Menu(Item("0", "<Caption>" + caption.substr(0, 259) + "\xE2\x80\xA6</Caption>"));
+    const auto build = [&](const std::string& file) {
+        folder.WriteFile(L"1.xml", file);
+        UsePlainCaptions(Main().Skin);
+        Main().BuildMainMenu();
+        EXPECT_TRUE(boxes.empty());
+        std::vector<Gdiplus::ARGB> pixels;
+        for (int y = 0; y < 2 * Main().MainHeight; ++y)
+            for (int x = 0; x < Main().LevelWidths[1]; ++x) pixels.push_back(PixelAt(*Main().CaptionImages[1], x, y));
+        return std::make_pair(Main().LevelWidths[1], pixels);
+    };
+    StartWith(Menu(""));
+    const auto expected = build(cut);
+    const auto drawn = build(menu);
+    EXPECT_EQ(drawn.first, expected.first) << "measured as cut";
+    EXPECT_TRUE(drawn.second == expected.second) << "outlined as cut";
+    EXPECT_EQ(Main().ItemLists[1][0].Caption, std::wstring(2000, L'W'));
+    EXPECT_EQ(folder.ReadFile(L"1.xml"), menu) << "the stored caption is the user's";
+}
+
 TEST_F(MenuBuildTest, BuildWritesTheStripOrTheCaptionImageToTheCache) {
     StartWith(Menu(Item("4", "<ImageFile>%SYSTEM%shell32.dll</ImageFile><Index>23</Index>") + Item("0")));
     core::TForm1& m = Main();

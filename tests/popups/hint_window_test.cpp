@@ -187,6 +187,13 @@ TEST_F(HintWindowTest, TheHintFontSizesTheWindowAndTheShadowAddsItsRoundedSize) 
     }
 }
 
+TEST_F(HintWindowTest, ALongCaptionIsHintedCutWithAnEllipsis) {
+    StartHint();
+    const std::wstring caption(5000, L'i');
+    Show(caption);
+    EXPECT_EQ(Placed(), At(200, 100, caption.substr(0, 259) + L"\u2026"));
+}
+
 TEST_F(HintWindowTest, TheLeftEdgeFollowsTheMenusScreenEdgeAndOtherPositionsKeepTheOldOne) {
     StartHint({{0, "A"}}, "ShadowSize=0\r\nMainLeftSpace=3\r\n");
     const int width = TahomaExtent(L"Placed").cx;

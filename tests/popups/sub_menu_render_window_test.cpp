@@ -289,6 +289,32 @@ TEST_F(SubMenuRenderTest, AWindowPassingTheScreenBottomMovesUpAndNoOtherMoves) {
     }
 }
 
+// A hand-made menu may hold a group far longer than a window can be: the window is
+// drawn up to the size bound, rows below it get no hot zone, and a window the
+// display cannot take the frame of stays hidden instead of taking clicks unseen.
+TEST_F(SubMenuRenderTest, AGroupBeyondTheWindowSizeBoundIsDrawnToItAndNeverShownUnpainted) {
+    std::vector<Row> huge = Children(2000, 0);
+    huge[10].children = Children(1, 0);
+    huge[1999].children = Children(1, 0);
+    StartWith({Row(2, "Huge", "", "", "", huge), Row(2, "Small", "", "", "", Children(3, 0))});
+    ASSERT_EQ(core::MainPanels.size(), 2u);
+
+    Main().HotZoneEnter(*core::MainPanels[0]);
+    EXPECT_EQ(Form2().Height(), core::kMaxWindowSize);
+    EXPECT_EQ(Main().ItemLists[2].size(), 2000u) << "the list holds every row";
+    ASSERT_EQ(core::SubPanels.size(), 1u) << "no hot zone below the bound";
+    EXPECT_EQ(core::SubPanels[0]->Tag, 10);
+    const SIZE shown = Main().Compositor.Shown[2].size;
+    if (Form2().Visible()) {
+        EXPECT_EQ(shown.cx, Form2().Width());
+        EXPECT_EQ(shown.cy, Form2().Height()) << "shown with a frame it was not given";
+    }
+
+    Main().HotZoneEnter(*core::MainPanels[1]);
+    EXPECT_TRUE(Form2().Visible()) << "a group that fits shows as ever";
+    EXPECT_EQ(Main().Compositor.Shown[2].size.cy, Form2().Height());
+}
+
 TEST_F(SubMenuRenderTest, AGroupThatIsGoneLeavesNoRowsOfTheOneShownBefore) {
     StartWith({Row(2, "Group", "", "", "", Children(3, 0)), Row(0, "Plain")});
     core::TForm1& m = Main();
