@@ -82,16 +82,19 @@ bool TakeEnterOrEscape(HWND form, const MSG& msg, const DialogKeys& keys) {
     return true;
 }
 
-// One pass over the queue with the dialog keys: like Application::ProcessMessages,
-// with each message offered to the form's keyboard handling before dispatch.
-void PumpWithKeys(Application& app, HWND form, const DialogKeys& keys) {
+// One pass over the queue, each message offered to the form's keyboard handling
+// first when it has one. The pass ends as soon as the form hides: the windows it
+// disabled take input again only after the loop, and a click the user makes on
+// them once the form is gone (hiding can hold the thread for a while) must wait
+// for that rather than be taken here and thrown away by a disabled window.
+void PumpWhileShown(Application& app, HWND form, const DialogKeys& keys) {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (IsWindowVisible(form) && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             app.Terminate();  // the loops outside see the quit as well
             return;
         }
-        if (IsWindow(form)) {
+        if (keys.enabled) {
             if (TakeEnterOrEscape(form, msg, keys)) continue;
             if (IsDialogMessageW(form, &msg)) continue;
         }
@@ -124,10 +127,7 @@ void ShowModal(Form& form, const DialogKeys& keys) {
     }
     ShowWindow(form.Handle(), SW_SHOW);
     while (form.Visible() && !app.Terminated()) {
-        if (keys.enabled)
-            PumpWithKeys(app, form.Handle(), keys);
-        else
-            app.ProcessMessages();
+        PumpWhileShown(app, form.Handle(), keys);
         if (!form.Visible() || app.Terminated()) break;
         WaitMessage();
     }

@@ -1,6 +1,7 @@
 // The keyboard of a modal dialog: Tab moves among the tab stops, Enter presses OK
 // while it is enabled, Esc presses Cancel; without the dialog keys the controls get
-// them. Driven from inside ShowModal's loop with posted keys.
+// them. Driven from inside ShowModal's loop with posted keys. And what the loop
+// leaves behind when its form hides.
 #include "support/modal_steps.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -144,6 +145,45 @@ TEST(DialogKeys, WithoutDialogKeysTheControlsGetTheKeys) {
               [&] { PostKey(form.Item(kEdit1), VK_ESCAPE); }});
     EXPECT_EQ(focusAfterTab, kEdit1);
     EXPECT_TRUE(form.commands.empty());
+}
+
+// A second window of the thread, which the modal showing disables: records whether
+// it was enabled when a WM_APP reached it.
+class OtherWindow : public KeysForm {
+public:
+    std::vector<bool> enabledAtMessage;
+
+protected:
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg != WM_APP) return KeysForm::OnMessage(msg, wp, lp);
+        enabledAtMessage.push_back(IsWindowEnabled(Handle()) != FALSE);
+        return 0;
+    }
+};
+
+// Input that comes while the form hides (a click on the window under it) is not
+// taken by the loop and lost on a disabled window: it reaches that window enabled.
+TEST(ModalLoop, InputQueuedAsTheFormHidesReachesTheOtherWindowsEnabled) {
+    for (const bool keys : {false, true}) {
+        SCOPED_TRACE(keys ? "with dialog keys" : "without dialog keys");
+        OtherWindow other;
+        SetWindowPos(other.Handle(), nullptr, 520, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        other.Show();
+        KeysForm form;
+        testing_support::ModalSteps run;
+        run.Then([&] {
+            ASSERT_FALSE(IsWindowEnabled(other.Handle()));
+            form.Hide();
+            PostMessageW(other.Handle(), WM_APP, 0, 0);
+        });
+        run.Start();
+        ui::DialogKeys dialogKeys;
+        dialogKeys.enabled = keys;
+        ui::ShowModal(form, dialogKeys);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        EXPECT_EQ(other.enabledAtMessage, std::vector<bool>{true});
+    }
 }
 
 }  // namespace

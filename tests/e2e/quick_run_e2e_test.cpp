@@ -159,6 +159,29 @@ TEST_F(QuickRunE2E, ACommandTheShellCannotStartShowsNoMessageAndTheBoxComesBackW
     EXPECT_EQ(e2e::RectOf(main).left, 0) << "the menu stays";
 }
 
+// The box closed by Esc, and by Enter running the typed command, leaves the menu
+// there and its row as clickable as before: a later real click opens the box again.
+TEST_F(QuickRunE2E, TheRowOpensTheBoxAgainAfterEscAndAfterACommandRan) {
+    folder.CopyFileIn(testing_support::MarkerExePath(), L"bin\\marker.exe");
+    const std::string params = ui::WideToUtf8(folder.PathOf(L"bin\\")) + "%s";
+    HWND main = StartWithMenu(FileItem("A") + QuickRunItem("1", params));
+    ASSERT_TRUE(main);
+    HWND box = OpenBoxOnRow(main, 2);
+    ASSERT_TRUE(box);
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(box); }));
+    // Past the double-click time, which would make the next press a double click.
+    Sleep(GetDoubleClickTime());
+    ASSERT_TRUE(OpenBoxOnRow(main, 2)) << "the click after Esc opened no box";
+    TypeText(L"marker.exe");
+    PressKey(VK_RETURN);
+    ASSERT_EQ(testing_support::WaitForMarkerLog(folder.PathOf(L"bin\\marker.log"), 1).size(), 1u);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(box); }));
+    ASSERT_EQ(e2e::RectOf(main).left, 0) << "the menu stays";
+    Sleep(GetDoubleClickTime());
+    EXPECT_TRUE(OpenBoxOnRow(main, 2)) << "the click after the command ran opened no box";
+}
+
 TEST_F(QuickRunE2E, UpFromTheEditSelectsTheLastResultAndEscInTheListClosesTheBox) {
     // The list lies above the edit: Up enters it at its last row.
     ASSERT_EQ(ArrowIntoResults(VK_UP), 1);
