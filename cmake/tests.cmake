@@ -32,6 +32,12 @@ if(MINGW)
     target_link_options(marker PRIVATE -municode)
 endif()
 
+# Holds the desktop for a whole test run (scripts/test.sh starts it before ctest).
+add_executable(desktop_keeper WIN32 tests/support/desktop_keeper/desktop_keeper.cpp)
+if(MINGW)
+    target_link_options(desktop_keeper PRIVATE -municode)
+endif()
+
 # Stand-ins for zvhook.dll that log their calls beside themselves (x86_64 only: the
 # tests run there); tests copy one into a program folder as zvhook.dll.
 add_library(fake_zvhook SHARED tests/support/fake_hook/fake_hook.cpp)

@@ -62,6 +62,21 @@ zarvo_wineserver() {
     "$wine64" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
+# Starts the program that holds the desktop for the whole run (see
+# tests/support/desktop_keeper) and waits until the desktop is up.
+zarvo_desktop() {
+    local ready="$build/desktop.ready"
+    rm -f "$ready"
+    "$wine64" "$build/desktop_keeper.exe" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+    local waited
+    for ((waited = 0; waited < 600; waited++)); do
+        [ -f "$ready" ] && return 0
+        sleep 0.1
+    done
+    echo "$(basename "$0"): the Wine desktop did not start within 60 s" >&2
+    return 1
+}
+
 zarvo_cleanup() {
     wineserver -k >/dev/null 2>&1 || true
     for p in "${started_pids[@]}"; do kill "$p" 2>/dev/null || true; done

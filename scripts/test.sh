@@ -10,5 +10,6 @@ trap zarvo_cleanup EXIT
 trap "exit 130" INT TERM
 zarvo_xvfb
 zarvo_wineserver
+zarvo_desktop
 cd "$build"
 ctest -j"$(nproc)" --output-on-failure "$@"
