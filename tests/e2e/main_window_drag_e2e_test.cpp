@@ -11,14 +11,12 @@
 namespace {
 
 using e2e::kHeader;
-using e2e::kRow;
 using e2e::kTop;
+using e2e::MiddleX;
 using e2e::RectOf;
+using e2e::RowY;
 using e2e::SendMouse;
 using e2e::WaitUntil;
-
-int MiddleX(const RECT& window) { return window.left + (window.right - window.left) / 2; }
-int RowY(const RECT& window, int row) { return window.top + kHeader + kRow * (row - 1) + kRow / 2; }
 
 // Moves in steps, as a hand does, so that every step is a move the program sees.
 void GlideTo(POINT from, POINT to, int steps = 12) {
