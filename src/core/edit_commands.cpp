@@ -236,7 +236,7 @@ void TForm1::EditItemProperties(int level, bool newItem) {
     const TLNItem item = StoredItem(node).value_or(items[static_cast<size_t>(position)]);
     if (!Form4->Fill(level, item, node, position, newItem)) return;
     Form4->CenterOnScreen();
-    ui::ShowModal(*Form4, ui::DialogKeys{true, dialogs::kButton3, dialogs::kButton6});
+    ui::ShowModal(*Form4, ui::DialogKeys{true, dialogs::kButton3, dialogs::kButton6}, Handle());
     if (level == 1) {
         BuildMainMenu();
         RenderMenuWindow(false, *this, LevelImages[1].get(), SelectedIndex[1] - 1, 0);

@@ -30,6 +30,12 @@ void TForm1::CreateParams(ui::CreateParams& params) {
     params.y = 200;
     params.width = Skin.SkinWidth;
     params.height = 4 * Skin.ItemSize + Skin.HeaderSize + Skin.BottomMargin;
+    // Created as an application window, which FormCreate turns into a tool window at
+    // once. Under Wine the style at creation decides that the window is one the window
+    // manager handles; created without it, the first move or repaint after a click
+    // hands it over, and Wine does that by hiding and re-showing the window, which
+    // takes the focus and the pointer capture from a header or item drag just begun.
+    params.exStyle |= WS_EX_APPWINDOW;
     DesktopMode = ReadDesktopMode(ui::Ini(ProgramFolder() + L"config.ini"));
     if (!DesktopMode) {
         params.parent = GetDesktopWindow();

@@ -186,7 +186,7 @@ void TForm1::Lock1Click() {
 void TForm1::SettingsMIClick() {
     if (!Form5) return;
     Form5->CenterOnScreen();
-    ui::ShowModal(*Form5, ui::DialogKeys{true, dialogs::form5::kPngBitBtn2, dialogs::form5::kButton1});
+    ui::ShowModal(*Form5, ui::DialogKeys{true, dialogs::form5::kPngBitBtn2, dialogs::form5::kButton1}, Handle());
 }
 
 void TForm1::AboutMIClick() {
@@ -197,7 +197,7 @@ void TForm1::AboutMIClick() {
         if (timerWasRunning) StartTimer(kTimer1, 300);
     });
     // Enter and Esc both close the box, as OK does.
-    ui::ShowModal(*About, ui::DialogKeys{true, dialogs::kAboutButton3, dialogs::kAboutButton3});
+    ui::ShowModal(*About, ui::DialogKeys{true, dialogs::kAboutButton3, dialogs::kAboutButton3}, Handle());
 }
 
 void TForm1::WMDropFiles(HDROP drop) {

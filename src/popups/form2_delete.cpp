@@ -48,6 +48,11 @@ bool Confirmed(core::TForm1& f, HWND owner, const core::TLNItem& item, bool noAs
                                                                  core::kTaskYes | core::kTaskNo,
                                                                  core::kIconInformation)
                                           : ui::ShowMessageBox(nullptr, text, L"Zarvo", MB_YESNO);
+    // The closed question leaves the activation with its owner, the sub-menu window.
+    // It goes on to the main window, which holds it while the menu is used: Wine hands
+    // a sub-menu window left active to the window manager on its next repaint, and
+    // the hiding and showing that takes ends a drag and deactivates the program.
+    if (GetActiveWindow() == owner && owner != f.Handle() && IsWindowVisible(f.Handle())) SetActiveWindow(f.Handle());
     return answer == IDYES;
 }
 

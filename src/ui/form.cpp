@@ -111,6 +111,9 @@ LRESULT Form::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
         if (FormCloseQuery()) FormClose();
         return 0;
+    case WM_SHOWWINDOW:
+        if (!wp && lp == 0 && BeforeHide) BeforeHide();
+        break;
     case WM_SETCURSOR:
         if (LOWORD(lp) == HTCLIENT && SetCursorForClient()) return TRUE;
         break;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -52,6 +53,9 @@ public:
     HWND Handle() const noexcept { return hwnd_; }
     int Tag = 0;
     FormCursor Cursor = FormCursor::Default;
+    // Runs while the window is about to hide (not for an owner's minimise), before
+    // the system looks for another window to activate.
+    std::function<void()> BeforeHide;
 
     bool Visible() const;
     void Show();           // shows without activating: menu windows never take focus

@@ -109,15 +109,30 @@ ModalScope::ModalScope() noexcept { ++g_modalDepth; }
 ModalScope::~ModalScope() { --g_modalDepth; }
 bool ModalOpen() noexcept { return g_modalDepth > 0; }
 
-void ShowModal(Form& form, const DialogKeys& keys) {
+void ShowModal(Form& form, const DialogKeys& keys, HWND returnTo) {
     Application& app = Application::Instance();
     const ModalScope modal;
     DisableWalk walk{form.Handle(), {}};
     EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&walk));
-    // Every way out, an error in a handler included, gives the windows back their input.
-    ScopeExit enable([&walk] {
+    auto enable = [&walk] {
         for (HWND hwnd : walk.disabled)
             if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+        walk.disabled.clear();
+    };
+    // Hidden while every other window of ours is disabled, the active form would
+    // leave the activation to another program or to none: a deactivation of the
+    // application, which the menu takes for the user switching away. So the windows
+    // take input again and `returnTo` the activation before the form goes, as a
+    // dialog gives them back to its owner.
+    form.BeforeHide = [&enable, &form, returnTo] {
+        enable();
+        if (GetForegroundWindow() != form.Handle()) return;
+        if (returnTo && IsWindowVisible(returnTo) && IsWindowEnabled(returnTo)) SetActiveWindow(returnTo);
+    };
+    // Every way out, an error in a handler included, gives the windows back their input.
+    ScopeExit restore([&enable, &form] {
+        form.BeforeHide = nullptr;
+        enable();
     });
     if (keys.enabled) {
         // Tab order runs through panels only where they are control parents; the

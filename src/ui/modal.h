@@ -16,8 +16,10 @@ struct DialogKeys {
 
 // Shows and activates the form, disables the other visible windows of the thread
 // and dispatches messages until the form is hidden (its close hides it) or the
-// application ends; then enables those windows again.
-void ShowModal(Form& form, const DialogKeys& keys = {});
+// application ends; then enables those windows again. When the form hides while it
+// is the foreground window, those windows are enabled first and `returnTo` (when
+// given and visible) takes the activation, so the application keeps it.
+void ShowModal(Form& form, const DialogKeys& keys = {}, HWND returnTo = nullptr);
 
 // True while a modal form, a message box or a task dialog of the program is up. Its
 // loop dispatches messages from outside, and they must not start work that the

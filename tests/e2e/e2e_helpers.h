@@ -50,6 +50,10 @@ inline RECT RectOf(HWND window) {
     return r;
 }
 
+// The middle of a window of WriteRowSkin's skin across, and of its row `row` (1-based) down.
+inline int MiddleX(const RECT& window) { return window.left + (window.right - window.left) / 2; }
+inline int RowY(const RECT& window, int row) { return window.top + kHeader + kRow * (row - 1) + kRow / 2; }
+
 // Polls `done` every 50 ms; false when it did not hold within the time.
 inline bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000) {
     for (DWORD waited = 0; waited < timeoutMs; waited += 50) {

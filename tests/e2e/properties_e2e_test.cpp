@@ -99,4 +99,30 @@ TEST_F(PropertiesE2E, ANewItemCancelledBlankLeavesTheMenuAsItWas) {
     ASSERT_TRUE(zarvo.IsRunning());
 }
 
+TEST_F(PropertiesE2E, TheMenuStaysAfterTheDialogClosesAndLeavesWhenAnotherProgramTakesOver) {
+    HWND main = zarvo.WaitForWindow(L"TForm1");
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) && e2e::RectOf(main).top == e2e::kTop; }));
+    const LONG shownLeft = e2e::RectOf(main).left;
+    HWND dialog = ChooseForDialog(2, kProperties);
+    ASSERT_TRUE(dialog) << "no properties dialog";
+    const RECT cancel = e2e::RectOf(GetDlgItem(dialog, dialogs::kButton6));
+    SetCursorPos((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2);
+    e2e::SendMouse(MOUSEEVENTF_LEFTDOWN);
+    e2e::SendMouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(WaitUntil([&] { return !ShownDialog(); }));
+    // Closing the dialog is no switch to another program: the slide-out that such a
+    // switch starts takes about a second and a half, and does not come.
+    Sleep(3000);
+    EXPECT_EQ(e2e::RectOf(main).left, shownLeft) << "the menu left with the dialog";
+    EXPECT_TRUE(IsWindowVisible(main));
+
+    // A window of this program taking the activation is such a switch.
+    HWND other = CreateWindowExW(0, L"STATIC", L"Another program", WS_POPUP | WS_VISIBLE | WS_CAPTION, 400, 100, 300,
+                                 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(other);
+    SetForegroundWindow(other);
+    EXPECT_TRUE(WaitUntil([&] { return e2e::RectOf(main).left < shownLeft; })) << "the menu stays after the switch";
+    DestroyWindow(other);
+}
+
 }  // namespace

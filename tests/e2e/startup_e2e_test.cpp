@@ -69,7 +69,8 @@ TEST_F(StartupE2E, EightWindowsExistAndTheMainOneIsALayeredTopmostToolWindow) {
                                 L"TAbout", L"TEditBox"})
         EXPECT_TRUE(zarvo.WaitForWindow(name, 0)) << name;
     const LONG_PTR exStyle = GetWindowLongPtrW(zarvo.WaitForWindow(L"TForm1"), GWL_EXSTYLE);
-    EXPECT_EQ(exStyle & (WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST),
+    // No taskbar button: the window is created as an application window for Wine's sake only.
+    EXPECT_EQ(exStyle & (WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_APPWINDOW),
               WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     zarvo.Close();
     EXPECT_TRUE(zarvo.WaitForExit());

@@ -38,37 +38,40 @@ protected:
         e2e::WriteRowSkin(folder, L"DeleteTest", L"HideWarnings=1\r\n");
         folder.WriteFile(L"1.xml", kMenu);
     }
+
+    // Starts the program, opens Group, and chooses Delete in the menu of its row B.
+    void ChooseDeleteOnRowB() {
+        zarvo.Start(folder);
+        main = zarvo.WaitForWindow(L"TForm1");
+        form2 = zarvo.WaitForWindow(L"TForm2");
+        ASSERT_TRUE(main && form2);
+        ASSERT_TRUE(WaitUntil([&] {
+            const RECT r = e2e::RectOf(main);
+            return IsWindowVisible(main) && r.left == 0 && r.top == kTop;
+        })) << "the menu shows at the left edge";
+        const RECT m = e2e::RectOf(main);
+        SetCursorPos(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(form2) != FALSE; })) << "the sub-menu opens";
+        const RECT s = e2e::RectOf(form2);
+
+        // Row B of the sub-menu, selected by the hover, then its menu.
+        SetCursorPos(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow + kRow / 2);
+        Sleep(300);
+        e2e::SendMouse(MOUSEEVENTF_RIGHTDOWN);
+        e2e::SendMouse(MOUSEEVENTF_RIGHTUP);
+        HWND menu = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (menu = ShownMenuOf(zarvo.Pid())) != nullptr; })) << "no context menu";
+        for (int i = 0; i < kDelete; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+    }
+
+    HWND main = nullptr;
+    HWND form2 = nullptr;
 };
 
 TEST_F(SubMenuDeleteE2E, DeleteFromASubMenuRowsContextMenuRemovesTheRow) {
-    zarvo.Start(folder);
-    HWND main = zarvo.WaitForWindow(L"TForm1");
-    HWND form2 = zarvo.WaitForWindow(L"TForm2");
-    ASSERT_TRUE(main && form2);
-    ASSERT_TRUE(WaitUntil([&] {
-        RECT r{};
-        GetWindowRect(main, &r);
-        return IsWindowVisible(main) && r.left == 0 && r.top == kTop;
-    })) << "the menu shows at the left edge";
-    RECT m{};
-    GetWindowRect(main, &m);
-    SetCursorPos(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(form2) != FALSE; })) << "the sub-menu opens";
-    RECT s{};
-    GetWindowRect(form2, &s);
-
-    // Row B of the sub-menu, selected by the hover, then its menu.
-    SetCursorPos(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow + kRow / 2);
-    Sleep(300);
-    INPUT in[2]{};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-    SendInput(2, in, sizeof(INPUT));
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (menu = ShownMenuOf(zarvo.Pid())) != nullptr; })) << "no context menu";
-    for (int i = 0; i < kDelete; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_NO_FATAL_FAILURE(ChooseDeleteOnRowB());
+    const RECT s = e2e::RectOf(form2);
 
     const std::vector<std::string> expected = {"Group", "A", "C", "Z"};
     std::vector<std::string> captions;
@@ -80,6 +83,31 @@ TEST_F(SubMenuDeleteE2E, DeleteFromASubMenuRowsContextMenuRemovesTheRow) {
         GetWindowRect(form2, &now);
         return (s.bottom - s.top) - (now.bottom - now.top) == kRow;
     })) << "the sub-menu was rebuilt one row shorter";
+}
+
+TEST_F(SubMenuDeleteE2E, TheMenuStaysAfterTheDeleteQuestionIsAnswered) {
+    e2e::WriteRowSkin(folder, L"DeleteTest");
+    ASSERT_NO_FATAL_FAILURE(ChooseDeleteOnRowB());
+    HWND question = zarvo.WaitForDialog();
+    ASSERT_TRUE(question) << "the delete question";
+    HWND no = GetDlgItem(question, IDNO);
+    ASSERT_TRUE(no);
+    const RECT button = e2e::RectOf(no);
+    SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    e2e::SendMouse(MOUSEEVENTF_LEFTDOWN);
+    e2e::SendMouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }));
+    const DWORD thread = GetWindowThreadProcessId(main, nullptr);
+    EXPECT_TRUE(WaitUntil([&] {
+        GUITHREADINFO input{};
+        input.cbSize = sizeof(input);
+        return GetGUIThreadInfo(thread, &input) && input.hwndActive == main;
+    }, 2000)) << "the main window has the activation back";
+    // An answer is no switch to another program: the slide-out that such a switch
+    // starts takes about a second and a half, and does not come.
+    Sleep(3000);
+    EXPECT_EQ(e2e::RectOf(main).left, 0) << "the menu left with the question";
+    EXPECT_EQ(Values(folder.ReadFile(L"1.xml"), "Caption"), (std::vector<std::string>{"Group", "A", "B", "C", "Z"}));
 }
 
 }  // namespace

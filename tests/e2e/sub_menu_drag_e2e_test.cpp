@@ -13,10 +13,10 @@
 
 namespace {
 
-using e2e::kHeader;
-using e2e::kRow;
 using e2e::kTop;
+using e2e::MiddleX;
 using e2e::RectOf;
+using e2e::RowY;
 using e2e::SendMouse;
 using e2e::WaitUntil;
 
@@ -34,8 +34,6 @@ constexpr char kMenu[] =
     "<item><Run>b.exe</Run><Type>0</Type><Caption>B</Caption><subitem/></item></Items>\r\n";
 
 
-int RowY(const RECT& window, int row) { return window.top + kHeader + kRow * (row - 1) + kRow / 2; }
-int MiddleX(const RECT& window) { return window.left + (window.right - window.left) / 2; }
 
 void MoveTo(int x, int y) {
     SetCursorPos(x, y);
