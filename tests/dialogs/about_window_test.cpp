@@ -52,22 +52,14 @@ protected:
     // one of them closes the box; a box still up after them is closed through OK
     // and counts as a failure.
     void ShowAbout(std::vector<Step> steps) {
-        testing_support::ModalSteps modal;
-        size_t ran = 0;
-        for (Step& step : steps)
-            modal.Then([&ran, step = std::move(step)] {
-                step();
-                ++ran;
-            });
+        const size_t count = steps.size();
         bool leftOpen = false;
-        modal.Then([&] {
-            leftOpen = Box().Visible();
-            if (leftOpen) Box().Button1Click();
-        });
-        modal.Start();
-        Main().AboutMIClick();
-        modal.Stop();
-        EXPECT_EQ(ran, steps.size()) << "the box closed before its steps, or never showed";
+        const bool ran = testing_support::RunInModalLoop(std::move(steps), [this] { Main().AboutMIClick(); }, [this] {
+            if (!Box().Visible()) return false;
+            Box().Button1Click();
+            return true;
+        }, leftOpen);
+        EXPECT_TRUE(ran) << "the box closed before its " << count << " steps, or never showed";
         EXPECT_FALSE(leftOpen) << "the box did not close";
     }
 

@@ -134,17 +134,12 @@ public:
     // one per tick. A dialog still up after the steps is cancelled and counts as a
     // failure; false when the steps did not all run (the dialog never showed).
     bool RunDialog(const Step& open, std::vector<Step> steps) {
-        testing_support::ModalSteps modal;
-        for (Step& step : steps) modal.Then(std::move(step));
         bool leftOpen = false;
-        modal.Then([&] {
-            leftOpen = Dialog().Visible();
-            if (leftOpen) Dialog().Button6Click();
-        });
-        modal.Start();
-        open();
-        const bool ran = modal.Pending() == 0;
-        modal.Stop();
+        const bool ran = testing_support::RunInModalLoop(std::move(steps), open, [this] {
+            if (!Dialog().Visible()) return false;
+            Dialog().Button6Click();
+            return true;
+        }, leftOpen);
         EXPECT_FALSE(leftOpen) << "the dialog did not close";
         return ran;
     }

@@ -85,17 +85,12 @@ public:
     // Opens the dialog as the context menu's Settings does, runs the steps inside
     // its loop one per tick, and cancels a dialog the steps left open (a failure).
     bool RunSettings(std::vector<Step> steps) {
-        testing_support::ModalSteps modal;
-        for (Step& step : steps) modal.Then(std::move(step));
         bool leftOpen = false;
-        modal.Then([&] {
-            leftOpen = Dialog().Visible();
-            if (leftOpen) Dialog().Button1Click();
-        });
-        modal.Start();
-        Main().SettingsMIClick();
-        const bool ran = modal.Pending() == 0;
-        modal.Stop();
+        const bool ran = testing_support::RunInModalLoop(std::move(steps), [this] { Main().SettingsMIClick(); }, [this] {
+            if (!Dialog().Visible()) return false;
+            Dialog().Button1Click();
+            return true;
+        }, leftOpen);
         EXPECT_FALSE(leftOpen) << "the dialog did not close";
         return ran;
     }

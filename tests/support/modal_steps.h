@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace testing_support {
 
@@ -59,5 +60,28 @@ private:
     bool running_ = false;
     std::deque<std::function<void()>> steps_;
 };
+
+// Runs `steps` one per tick inside the modal loop that `show` starts, then a last
+// step that closes the form with `closeIfOpen` (true when it was still open). The
+// loop ends as soon as the form hides, so that last step runs only for a form that
+// outlived the steps. True when every step ran; `leftOpen` tells whether the form
+// had to be closed.
+inline bool RunInModalLoop(std::vector<std::function<void()>> steps, const std::function<void()>& show,
+                           std::function<bool()> closeIfOpen, bool& leftOpen) {
+    ModalSteps modal;
+    const size_t count = steps.size();
+    size_t ran = 0;
+    for (auto& step : steps)
+        modal.Then([&ran, step = std::move(step)] {
+            step();
+            ++ran;
+        });
+    leftOpen = false;
+    modal.Then([&leftOpen, closeIfOpen = std::move(closeIfOpen)] { leftOpen = closeIfOpen(); });
+    modal.Start();
+    show();
+    modal.Stop();
+    return ran == count;
+}
 
 }  // namespace testing_support
