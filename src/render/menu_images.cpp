@@ -6,6 +6,7 @@
 #include "ui/files.h"
 #include "ui/handles.h"
 #include "ui/images.h"
+#include "ui/strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,23 +134,44 @@ bool OpensSubMenu(const TLNItem& item, ui::XmlNode node) {
     return !(item.Type == 1 && item.Param1 == L"1") && children > 0;
 }
 
-void DrawItemIcon(const TLNItem& item, int u, Gdiplus::Graphics& strip) {
+void DrawItemIcon(const TLNItem& item, int u, Gdiplus::Graphics& strip) { ItemIcons().Draw(item, u, strip); }
+
+void ItemIcons::Draw(const TLNItem& item, int u, Gdiplus::Graphics& strip) {
     const std::wstring imageFile = ExpandPathMacros(item.ImageFile);
-    if (!ui::FileExists(imageFile)) {
-        IconToBitmap(GetItemIcon(item.Run, 0), u, strip);
-        return;
-    }
+    // Keyed by what the icon is read from; the kinds cannot collide, as no path
+    // holds a line break.
+    std::wstring key;
+    if (!ui::FileExists(imageFile))
+        key = L"run\n" + item.Run;
     // Case-sensitive: "ICON.PNG" is read as an icon resource, as the menu format has it.
-    if (ui::ExtractFileExt(imageFile) != L".png") {
-        IconToBitmap(GetItemIcon(item.ImageFile, item.Index), u, strip);
+    else if (ui::ExtractFileExt(imageFile) != L".png")
+        key = L"icon\n" + ui::IntToStr(item.Index) + L"\n" + item.ImageFile;
+    else
+        key = L"png\n" + imageFile;
+    auto found = images_.find(key);
+    if (found == images_.end()) {
+        Image image;
+        if (key.starts_with(L"run\n")) {
+            image.bitmap = IconImage(GetItemIcon(item.Run, 0));
+        } else if (key.starts_with(L"icon\n")) {
+            image.bitmap = IconImage(GetItemIcon(item.ImageFile, item.Index));
+        } else {
+            image.bitmap = ui::LoadImageFile(imageFile);  // not a picture after all: null
+            image.picture = true;
+        }
+        found = images_.emplace(std::move(key), std::move(image)).first;
+    }
+    const Image& image = found->second;
+    if (!image.bitmap) return;
+    const Gdiplus::Rect cell(kIconCell * u, 0, kIconCell, kIconCell);
+    if (!image.picture) {
+        strip.DrawImage(image.bitmap.get(), cell);
         return;
     }
-    auto picture = ui::LoadImageFile(imageFile);
-    if (!picture) return;  // not a picture after all: the cell stays empty
     strip.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
     strip.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHighQuality);
     strip.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
-    strip.DrawImage(picture.get(), Gdiplus::Rect(kIconCell * u, 0, kIconCell, kIconCell));
+    strip.DrawImage(image.bitmap.get(), cell);
     SetStripQuality(strip);
 }
 
