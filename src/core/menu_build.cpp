@@ -69,6 +69,7 @@ void BuildRows(TForm1& form, const std::vector<bool>& subMenuRows, int height, C
     // Row tops summed as the walk goes: a menu of a hundred thousand rows must not
     // cost their square.
     long long nextTop = form.ItemTop(1, 0);
+    ItemIcons icons;
     for (int u = 0; u < form.MainItemCount; ++u) {
         TLNItem& item = form.ItemLists[1][static_cast<size_t>(u)];
         ApplyIconFallback(item);
@@ -83,7 +84,7 @@ void BuildRows(TForm1& form, const std::vector<bool>& subMenuRows, int height, C
             MainPanels.push_back(std::move(panel));
         }
         if (paths) AddCaption(form.Skin, form.Parts, item, rowTop, *paths);
-        if (strip) DrawItemIcon(item, u, *strip);
+        if (strip) icons.Draw(item, u, *strip);
     }
 }
 

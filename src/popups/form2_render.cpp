@@ -251,11 +251,12 @@ void SubMenuRenderer::DrawRows(int first, int count, bool icons, core::CaptionPa
         strip.emplace(main_.LevelImages[level_].get());
         core::SetStripQuality(*strip);
     }
+    core::ItemIcons cells;
     for (int k = 0; k < count; ++k) {
         const size_t j = static_cast<size_t>(first) + static_cast<size_t>(k);
         if (j >= list().size()) break;
         const core::TLNItem& item = list()[j];
-        if (strip) core::DrawItemIcon(item, k, *strip);
+        if (strip) cells.Draw(item, k, *strip);
         if (paths) core::AddCaption(main_.Skin, main_.Parts, item, main_.ItemTop(level_, k), *paths);
     }
 }

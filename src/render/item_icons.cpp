@@ -70,7 +70,7 @@ std::vector<std::uint32_t> ReadPixels(HBITMAP bitmap, int& width, int& height) {
 
 // An ARGB bitmap of the icon: its own alpha when it has one, otherwise opaque
 // except where the mask is white.
-std::unique_ptr<Gdiplus::Bitmap> IconImage(HBITMAP colorBitmap, HBITMAP maskBitmap) {
+std::unique_ptr<Gdiplus::Bitmap> IconFromBitmaps(HBITMAP colorBitmap, HBITMAP maskBitmap) {
     int width = 0, height = 0;
     std::vector<std::uint32_t> color, mask;
     if (colorBitmap) {
@@ -152,16 +152,20 @@ HICON GetItemIcon(const std::wstring& path, int index) {
     return ExtractIcon48(SystemDir + L"shell32.dll", 23);
 }
 
-void IconToBitmap(HICON icon, int u, Gdiplus::Graphics& surface) {
+std::unique_ptr<Gdiplus::Bitmap> IconImage(HICON icon) {
     // ExtractIcon answers (HICON)1 for a file without icons: that is no handle.
-    if (!icon || icon == reinterpret_cast<HICON>(1)) return;
+    if (!icon || icon == reinterpret_cast<HICON>(1)) return nullptr;
     ui::UniqueIcon owned(icon);
     ICONINFO info{};
-    if (!GetIconInfo(icon, &info)) return;
+    if (!GetIconInfo(icon, &info)) return nullptr;
     ui::UniqueBitmap color(info.hbmColor);
     ui::UniqueBitmap mask(info.hbmMask);
     owned.Reset();
-    auto image = IconImage(color.Get(), mask.Get());
+    return IconFromBitmaps(color.Get(), mask.Get());
+}
+
+void IconToBitmap(HICON icon, int u, Gdiplus::Graphics& surface) {
+    auto image = IconImage(icon);
     if (!image) return;
     surface.DrawImage(image.get(), Gdiplus::Rect(kIconCell * u, 0, kIconCell, kIconCell));
 }

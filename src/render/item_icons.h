@@ -7,6 +7,7 @@
 #include <gdiplus.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace core {
@@ -18,6 +19,10 @@ constexpr int kIconCell = 48;
 // 48 pixels for index != 0, the shell's extra-large icon of the file for index 0,
 // icon 23 of shell32.dll when the shell has none. Owned by the caller; may be null.
 HICON GetItemIcon(const std::wstring& path, int index);
+
+// The icon as an ARGB bitmap, and the icon destroyed. Null for what IconToBitmap
+// leaves empty.
+std::unique_ptr<Gdiplus::Bitmap> IconImage(HICON icon);
 
 // Draws the icon into cell `u` of a strip (48 u, 0, 48, 48) and destroys it. A null
 // icon, ExtractIcon's (HICON)1 for "no icons" and an icon without readable bitmaps

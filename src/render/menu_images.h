@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <gdiplus.h>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,21 @@ bool OpensSubMenu(const TLNItem& item, ui::XmlNode node);
 // scaled into the cell, another existing ImageFile's icon `Index`, else the shell's
 // icon of Run. An unreadable picture leaves the cell transparent.
 void DrawItemIcon(const TLNItem& item, int u, Gdiplus::Graphics& strip);
+
+// DrawItemIcon for the rows of one build: each picture or icon is read once and
+// drawn into every cell that shows it. A group of hundreds of links to one program
+// otherwise asks the shell for the same icon hundreds of times, seconds under Wine.
+class ItemIcons {
+public:
+    void Draw(const TLNItem& item, int u, Gdiplus::Graphics& strip);
+
+private:
+    struct Image {
+        std::unique_ptr<Gdiplus::Bitmap> bitmap;  // null: the cell stays empty
+        bool picture = false;                     // a .png, scaled into the cell
+    };
+    std::map<std::wstring, Image> images_;
+};
 
 // Adds the caption of a row whose top (the level's ItemTop of the row, counted from
 // its first row shown) is `rowTop` to the paths. Separators, rows that take no

@@ -3,6 +3,8 @@
 
 #include "core/menu_document.h"
 #include "core/startup.h"
+#include "render/menu_images.h"
+#include "support/png_file.h"
 #include "support/temp_folder.h"
 #include "ui/files.h"
 #include "ui/images.h"
@@ -151,6 +153,67 @@ TEST_F(ItemIconsTest, NumberedIconOfAFileIsFound) {
     if (info.hbmColor) DeleteObject(info.hbmColor);
     if (info.hbmMask) DeleteObject(info.hbmMask);
     DestroyIcon(icon);
+}
+
+// Every pixel of the image, row by row.
+std::vector<Gdiplus::ARGB> Pixels(Gdiplus::Bitmap& image) {
+    std::vector<Gdiplus::ARGB> pixels;
+    for (UINT y = 0; y < image.GetHeight(); ++y)
+        for (UINT x = 0; x < image.GetWidth(); ++x) pixels.push_back(PixelAt(image, static_cast<int>(x), static_cast<int>(y)));
+    return pixels;
+}
+
+TEST_F(ItemIconsTest, RowsOfOneBuildThatShareAnIconShowItAndTheOthersTheirOwn) {
+    folder.WriteFile(L"red.png", testing_support::SolidPng(4, 4, 0xFFFF0000));
+    folder.WriteFile(L"blue.png", testing_support::SolidPng(4, 4, 0xFF0000FF));
+    auto row = [](const std::wstring& imageFile, int index, const std::wstring& run) {
+        core::TLNItem item;
+        item.ImageFile = imageFile;
+        item.Index = index;
+        item.Run = run;
+        return item;
+    };
+    const std::wstring shell32 = L"%SYSTEM%shell32.dll";
+    // Pictures, numbered icons of one file, and the shell's icons of programs, each
+    // again after another: a row must not get the icon of a row read before it.
+    const std::vector<core::TLNItem> rows = {
+        row(folder.PathOf(L"red.png"), 0, L""),  row(folder.PathOf(L"blue.png"), 0, L""),
+        row(folder.PathOf(L"red.png"), 0, L""),  row(shell32, 23, L""),
+        row(shell32, 4, L""),                    row(shell32, 23, L""),
+        row(L"", 0, shell32),                    row(L"", 0, folder.PathOf(L"red.png")),
+        row(L"", 0, shell32),
+    };
+    const int cells = static_cast<int>(rows.size());
+    auto strip = [&] {
+        auto image = std::make_unique<Gdiplus::Bitmap>(cells * core::kIconCell, core::kIconCell, PixelFormat32bppARGB);
+        Gdiplus::Graphics(image.get()).Clear(Gdiplus::Color(0, 0, 0, 0));
+        return image;
+    };
+    auto shared = strip();
+    auto single = strip();
+    {
+        Gdiplus::Graphics sharedSurface(shared.get());
+        Gdiplus::Graphics singleSurface(single.get());
+        core::SetStripQuality(sharedSurface);
+        core::SetStripQuality(singleSurface);
+        core::ItemIcons icons;
+        for (int u = 0; u < cells; ++u) {
+            icons.Draw(rows[static_cast<size_t>(u)], u, sharedSurface);
+            core::DrawItemIcon(rows[static_cast<size_t>(u)], u, singleSurface);
+        }
+    }
+    EXPECT_EQ(PixelAt(*shared, 24, 24), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(*shared, 48 + 24, 24), 0xFF0000FFu);
+    EXPECT_EQ(PixelAt(*shared, 2 * 48 + 24, 24), 0xFFFF0000u);
+    EXPECT_TRUE(Pixels(*shared) == Pixels(*single)) << "the shared icons draw what each row's own would";
+    // Icons 23 and 4 of shell32 differ: a row keyed without its number shows the other.
+    auto cell = [&](int u) {
+        std::unique_ptr<Gdiplus::Bitmap> one(
+            shared->Clone(Gdiplus::Rect(u * core::kIconCell, 0, core::kIconCell, core::kIconCell), PixelFormat32bppARGB));
+        return Pixels(*one);
+    };
+    EXPECT_TRUE(cell(3) != cell(4));
+    EXPECT_TRUE(cell(3) == cell(5));
 }
 
 TEST(IconHasAlpha, AnyNonZeroAlphaByteCounts) {
