@@ -91,9 +91,10 @@ zarvo_end_leftovers() {
 }
 
 # Starts a private X server on a free display (never a fixed number: other programs
-# may hold one) and sets zarvo_display to it. $1 names the server in a failure.
+# may hold one) and sets zarvo_display to it. Its output goes to build/xvfb-$1.log;
+# $2 names it in a failure.
 zarvo_start_xvfb() {
-    local what="$1" fifo log="$build/xvfb-$1.log" n=""
+    local what="$2" fifo log="$build/xvfb-$1.log" n=""
     fifo="$(mktemp -u)"
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" </dev/null >"$log" 2>&1 &
@@ -110,7 +111,7 @@ zarvo_start_xvfb() {
 
 # The default desktop: the build's own prefix on a private X server, exported.
 zarvo_xvfb() {
-    zarvo_start_xvfb default
+    zarvo_start_xvfb default "the default desktop"
     export DISPLAY="$zarvo_display"
 }
 

@@ -47,7 +47,7 @@ zarvo_xvfb
 zarvo_wineserver
 slots=()
 for ((i = 0; i < desktops; i++)); do
-    zarvo_start_xvfb "desktop $i"
+    zarvo_start_xvfb "desktop-$i" "desktop $i"
     zarvo_start_wineserver "$desktops_dir/$i/wine" "$zarvo_display" "desktop $i"
     echo "$zarvo_display" >"$desktops_dir/$i/display"
     slots+=("{\"id\": \"$i\", \"slots\": 1}")
