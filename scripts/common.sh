@@ -126,19 +126,16 @@ zarvo_server_socket() {
 }
 
 # Keeps one wine server for the whole run on prefix $1, so each test program starts
-# fast, and warms it up on display $2. The server's output is detached: a server
-# outlives a killed run and would keep the caller's pipe open. The warm-up starts
-# Wine's own services with their output detached too: they would otherwise inherit
-# the first test's pipes and keep ctest waiting for them. $3 names the prefix in a
-# failure.
+# fast. Its output is detached: a server outlives a killed run and would keep the
+# caller's pipe open. $2 names the prefix in a failure.
 zarvo_start_wineserver() {
-    local prefix="$1" display="$2" what="$3" pid waited=0
+    local prefix="$1" what="$2" pid waited=0
     WINEPREFIX="$prefix" "$wineserver" -f -p </dev/null >/dev/null 2>&1 &
     pid=$!
     started_pids+=("$pid")
-    # The warm-up must find the server listening, or it would start one of its own.
-    # A server that ends at once found one serving the prefix already (a run.sh of
-    # this build), which then serves this run too.
+    # The first program must find the server listening, or it would start one of its
+    # own. A server that ends at once found one serving the prefix already (a run.sh
+    # of this build), which then serves this run too.
     while [ ! -S "$(zarvo_server_socket "$prefix")" ] && zarvo_alive "$pid" && [ "$waited" -lt 300 ]; do
         sleep 0.1
         waited=$((waited + 1))
@@ -148,14 +145,21 @@ zarvo_start_wineserver() {
         started_prefixes+=("$prefix")
         zarvo_record "$pid"
     fi
-    WINEPREFIX="$prefix" DISPLAY="$display" "$wine64" cmd /c exit </dev/null >/dev/null 2>&1 ||
-        zarvo_fail "Wine could not start a program in $what ($prefix on $display)"
+}
+
+# Starts Wine's own services on prefix $1 and display $2 with their output detached:
+# they would otherwise inherit the first test's pipes and keep ctest waiting for
+# them. $3 names the prefix in a failure.
+zarvo_warm_up() {
+    WINEPREFIX="$1" DISPLAY="$2" "$wine64" cmd /c exit </dev/null >/dev/null 2>&1 ||
+        zarvo_fail "Wine could not start a program in $3 ($1 on $2)"
 }
 
 # The default desktop's wine server, for run.sh, bench.sh and the tests that need
 # no desktop of their own.
 zarvo_wineserver() {
-    zarvo_start_wineserver "$WINEPREFIX" "$DISPLAY" "the build's prefix"
+    zarvo_start_wineserver "$WINEPREFIX" "the build's prefix"
+    zarvo_warm_up "$WINEPREFIX" "$DISPLAY" "the build's prefix"
 }
 
 # Ends the wine servers (with every program they serve) and the X servers this run

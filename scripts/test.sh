@@ -46,12 +46,17 @@ done
 zarvo_xvfb
 zarvo_wineserver
 slots=()
+warm_ups=()
 for ((i = 0; i < desktops; i++)); do
     zarvo_start_xvfb "desktop-$i" "desktop $i"
-    zarvo_start_wineserver "$desktops_dir/$i/wine" "$zarvo_display" "desktop $i"
+    zarvo_start_wineserver "$desktops_dir/$i/wine" "desktop $i"
     echo "$zarvo_display" >"$desktops_dir/$i/display"
+    zarvo_warm_up "$desktops_dir/$i/wine" "$zarvo_display" "desktop $i" &
+    warm_ups+=($!)
     slots+=("{\"id\": \"$i\", \"slots\": 1}")
 done
+# Each warm-up names its own failure.
+for job in "${warm_ups[@]}"; do wait "$job" || exit 1; done
 (
     IFS=,
     echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"desktops\": [${slots[*]}]}]}"
