@@ -76,17 +76,34 @@ zarvo_record() {
     fi
 }
 
+# Ends the processes given by id: a process that does not end within seconds of
+# being asked is killed.
+zarvo_end() {
+    local pid waited
+    for pid in "$@"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "$@"; do
+        waited=0
+        while zarvo_alive "$pid" && [ "$waited" -lt 50 ]; do
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        kill -9 "$pid" 2>/dev/null || true
+    done
+}
+
 # Ends what an earlier run that could not clean up left in $zarvo_pid_file: only a
-# process whose id still names the same program, since ids are reused.
+# process whose id still names the same program, since ids are reused. It is waited
+# for, since a wine server saves its prefix's registry as it ends.
 zarvo_end_leftovers() {
     [ -f "$zarvo_pid_file" ] || return 0
-    local pid name
+    local pid name leftovers=()
     while read -r pid name; do
         if [ -n "$name" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ]; then
             echo "ending $name ($pid), left running by an earlier run" >&2
-            kill "$pid" 2>/dev/null || true
+            leftovers+=("$pid")
         fi
     done <"$zarvo_pid_file"
+    zarvo_end "${leftovers[@]}"
     rm -f "$zarvo_pid_file"
 }
 
@@ -163,25 +180,17 @@ zarvo_wineserver() {
 }
 
 # Ends the wine servers (with every program they serve) and the X servers this run
-# started: a server that does not end within seconds of being asked is killed.
+# started.
 zarvo_cleanup() {
     # Run from the EXIT trap: nothing here may end the script or change its status.
     set +e
-    local prefix pid waited
+    local prefix
     # test.sh runs ctest in the background.
     [ -z "${ctest_pid:-}" ] || kill "$ctest_pid" 2>/dev/null
     for prefix in "${started_prefixes[@]}"; do
-        WINEPREFIX="$prefix" "$wineserver" -k >/dev/null 2>&1 || true
+        WINEPREFIX="$prefix" "$wineserver" -k >/dev/null 2>&1
     done
-    for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${started_pids[@]}"; do
-        waited=0
-        while zarvo_alive "$pid" && [ "$waited" -lt 50 ]; do
-            sleep 0.1
-            waited=$((waited + 1))
-        done
-        kill -9 "$pid" 2>/dev/null || true
-    done
+    zarvo_end "${started_pids[@]}"
     [ -z "$zarvo_pid_file" ] || rm -f "$zarvo_pid_file"
     return 0
 }
