@@ -57,7 +57,7 @@ target_compile_definitions(zarvo_test_support PUBLIC
 # executable. DESKTOP marks suites that move the pointer, take the foreground or show
 # any window: each of their tests gets a private desktop of its own from ctest's
 # resource "desktops" (X server, prefix and wine server), so no two of them ever
-# share one. The others run beside them on the default desktop, so their tests fail
+# share one. The others run side by side on one default desktop, so their tests fail
 # when they show or activate a window, and a desktop test fails when another
 # program's window is still up as it starts (tests/support/desktop_watch.h).
 # RESOURCES names resource locks its tests hold, for state outside the build that

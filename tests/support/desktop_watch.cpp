@@ -95,7 +95,7 @@ void RecordActivateApp(HWND receiver, bool active, DWORD otherThread) {
 
 bool IsTopLevel(HWND hwnd) { return GetAncestor(hwnd, GA_PARENT) == GetDesktopWindow(); }
 
-void FailOutsideTheLock(const char* what, HWND hwnd) {
+void FailWithoutOwnDesktop(const char* what, HWND hwnd) {
     ADD_FAILURE() << "this suite runs side by side on a shared desktop (it has none of its own) and " << what << " "
                   << Narrow(DescribeWindow(hwnd))
                   << ": a test that shows or activates a window belongs in a *_window_test.cpp file";
@@ -107,13 +107,13 @@ LRESULT CALLBACK CallWndProc(int code, WPARAM wp, LPARAM lp) {
         if (call->message == WM_ACTIVATEAPP) RecordActivateApp(call->hwnd, call->wParam != 0, static_cast<DWORD>(call->lParam));
         if (!TheWatch().ownsDesktop && call->message == WM_WINDOWPOSCHANGED &&
             (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_SHOWWINDOW) && IsTopLevel(call->hwnd))
-            FailOutsideTheLock("showed", call->hwnd);
+            FailWithoutOwnDesktop("showed", call->hwnd);
     }
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 
 LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp) {
-    if (code == HCBT_ACTIVATE) FailOutsideTheLock("activated", reinterpret_cast<HWND>(wp));
+    if (code == HCBT_ACTIVATE) FailWithoutOwnDesktop("activated", reinterpret_cast<HWND>(wp));
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 
