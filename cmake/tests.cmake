@@ -1,6 +1,8 @@
 # Test executables: GoogleTest built by the same cross compiler, run under Wine
-# through a wrapper that pins the build's own prefix.
+# through a wrapper that pins the build's own prefix, or the private desktop's that
+# ctest gave the test (scripts/test.sh makes them).
 set(ZARVO_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
+set(ZARVO_DESKTOPS_DIR ${CMAKE_BINARY_DIR}/desktops)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE @ONLY)
@@ -57,15 +59,17 @@ set(ZARVO_I686_BUILD_DIR ${CMAKE_BINARY_DIR}/i686 CACHE PATH "The i686 build bes
 target_compile_definitions(zarvo_test_support PUBLIC
     ZARVO_I686_TEST_PLUGIN=L"${ZARVO_I686_BUILD_DIR}/test_plugin.dll")
 
-# zarvo_add_suite(name PATTERNS glob... [LOCK] [RESOURCES name...]): one GoogleTest executable.
-# LOCK marks suites that move the pointer, take the foreground or show any window:
-# they share one resource lock so ctest -j never overlaps them. The others run beside
-# them on the same desktop, so their tests fail when they show or activate a window,
-# and a locked test fails when another program's window is still up as it starts
-# (tests/support/desktop_watch.h). RESOURCES names further resource locks its tests
-# hold, for state outside the build that two suites share (the user's Run key).
+# zarvo_add_suite(name PATTERNS glob... [DESKTOP] [RESOURCES name...]): one GoogleTest
+# executable. DESKTOP marks suites that move the pointer, take the foreground or show
+# any window: each of their tests gets a private desktop of its own from ctest's
+# resource "desktops" (X server, prefix and wine server), so no two of them ever
+# share one. The others run side by side on one default desktop, so their tests fail
+# when they show or activate a window, and a desktop test fails when another
+# program's window is still up as it starts (tests/support/desktop_watch.h).
+# RESOURCES names resource locks its tests hold, for state outside the build that
+# tests on one prefix share (the user's Run key in the build's prefix).
 function(zarvo_add_suite name)
-    cmake_parse_arguments(S "LOCK" "" "PATTERNS;EXCLUDE;RESOURCES" ${ARGN})
+    cmake_parse_arguments(S "DESKTOP" "" "PATTERNS;EXCLUDE;RESOURCES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${S_PATTERNS})
     foreach(pattern IN LISTS S_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${pattern}")
@@ -79,23 +83,20 @@ function(zarvo_add_suite name)
     add_executable(${name} ${sources} tests/support/main/test_main.cpp resources/Tests.rc)
     target_link_libraries(${name} PRIVATE zarvo_test_support)
     set(props TIMEOUT 300)
-    if(S_LOCK)
-        list(APPEND props RESOURCE_LOCK desktop)
-        target_compile_definitions(${name} PRIVATE ZARVO_DESKTOP_LOCK=1)
+    if(S_DESKTOP)
+        list(APPEND props RESOURCE_GROUPS desktops:1)
+        target_compile_definitions(${name} PRIVATE ZARVO_OWN_DESKTOP=1)
     else()
         # Such a suite fails a test that shows or activates a window (see desktop_watch.h).
-        target_compile_definitions(${name} PRIVATE ZARVO_DESKTOP_LOCK=0)
+        target_compile_definitions(${name} PRIVATE ZARVO_OWN_DESKTOP=0)
     endif()
     # The suite's name leads each test's name, so "ctest -R dialogs" picks a suite.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "${name}."
                          PROPERTIES ${props})
-    # A list survives no property of gtest_discover_tests: the further locks are set
-    # by a script that ctest runs after the discovered tests are listed.
+    # A list survives no property of gtest_discover_tests: the locks are set by a
+    # script that ctest runs after the discovered tests are listed.
     if(S_RESOURCES)
         set(locks ${S_RESOURCES})
-        if(S_LOCK)
-            list(APPEND locks desktop)
-        endif()
         set(script ${CMAKE_BINARY_DIR}/${name}_locks.cmake)
         file(WRITE ${script} "foreach(test IN LISTS ${name}_TESTS)\n"
                              "  set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \"${locks}\")\n"
@@ -106,13 +107,15 @@ endfunction()
 
 # Files named *_window_test.cpp create the real, topmost windows in-process.
 zarvo_add_suite(core_tests PATTERNS tests/core/*.cpp EXCLUDE "_window_test\\.cpp$")
-zarvo_add_suite(core_window_tests PATTERNS tests/core/*_window_test.cpp tests/core/environment.cpp LOCK)
+zarvo_add_suite(core_window_tests PATTERNS tests/core/*_window_test.cpp tests/core/environment.cpp DESKTOP)
 zarvo_add_suite(popups_tests PATTERNS tests/popups/*.cpp tests/core/environment.cpp EXCLUDE "_window_test\\.cpp$")
-zarvo_add_suite(popups_window_tests PATTERNS tests/popups/*_window_test.cpp tests/core/environment.cpp LOCK)
+zarvo_add_suite(popups_window_tests PATTERNS tests/popups/*_window_test.cpp tests/core/environment.cpp DESKTOP)
 zarvo_add_suite(dialogs_tests PATTERNS tests/dialogs/*.cpp tests/core/environment.cpp EXCLUDE "_window_test\\.cpp$"
                 RESOURCES run-key)
-zarvo_add_suite(dialogs_window_tests PATTERNS tests/dialogs/*_window_test.cpp tests/core/environment.cpp LOCK)
-zarvo_add_suite(e2e_tests PATTERNS tests/e2e/*.cpp LOCK RESOURCES run-key)
+zarvo_add_suite(dialogs_window_tests PATTERNS tests/dialogs/*_window_test.cpp tests/core/environment.cpp DESKTOP)
+# The end-to-end tests' Run key is their desktop's prefix's own: only dialogs_tests
+# share one, the build's.
+zarvo_add_suite(e2e_tests PATTERNS tests/e2e/*.cpp DESKTOP)
 add_dependencies(e2e_tests dist marker fake_zvhook test_plugin)
 add_dependencies(core_window_tests marker zvhook fake_zvhook fake_zvhook_without_export test_plugin
                  test_plugin_leave_only)

@@ -1,8 +1,8 @@
 // The real Zarvo.exe's settings dialog: opened from the context menu, the "Advanced"
 // tab and the start-up box clicked and Enter pressed with real input; config.ini and
-// the user's Run key checked, config.ini also after a kill during Apply. The suite
-// holds the "run-key" lock, and the value is deleted at the end: a restart of the
-// prefix would start whatever the key lists.
+// the user's Run key checked, config.ini also after a kill during Apply. The key is
+// that of the test's own desktop's prefix, and the value is deleted at the end: a
+// restart of the prefix would start whatever the key lists.
 #include "e2e_helpers.h"
 
 #include "support/child_windows.h"

@@ -69,7 +69,7 @@ struct ActivationRecord {
 };
 
 struct Watch {
-    bool holdsDesktopLock = true;
+    bool ownsDesktop = true;
     ULONGLONG testStart = 0;
     std::vector<ActivationRecord> activations;
     std::wstring desktopAtFailure;
@@ -95,8 +95,8 @@ void RecordActivateApp(HWND receiver, bool active, DWORD otherThread) {
 
 bool IsTopLevel(HWND hwnd) { return GetAncestor(hwnd, GA_PARENT) == GetDesktopWindow(); }
 
-void FailOutsideTheLock(const char* what, HWND hwnd) {
-    ADD_FAILURE() << "this suite runs beside the pointer-driven ones (outside the desktop lock) and " << what << " "
+void FailWithoutOwnDesktop(const char* what, HWND hwnd) {
+    ADD_FAILURE() << "this suite runs side by side on a shared desktop (it has none of its own) and " << what << " "
                   << Narrow(DescribeWindow(hwnd))
                   << ": a test that shows or activates a window belongs in a *_window_test.cpp file";
 }
@@ -105,15 +105,15 @@ LRESULT CALLBACK CallWndProc(int code, WPARAM wp, LPARAM lp) {
     if (code == HC_ACTION) {
         const auto* call = reinterpret_cast<const CWPSTRUCT*>(lp);
         if (call->message == WM_ACTIVATEAPP) RecordActivateApp(call->hwnd, call->wParam != 0, static_cast<DWORD>(call->lParam));
-        if (!TheWatch().holdsDesktopLock && call->message == WM_WINDOWPOSCHANGED &&
+        if (!TheWatch().ownsDesktop && call->message == WM_WINDOWPOSCHANGED &&
             (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_SHOWWINDOW) && IsTopLevel(call->hwnd))
-            FailOutsideTheLock("showed", call->hwnd);
+            FailWithoutOwnDesktop("showed", call->hwnd);
     }
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 
 LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp) {
-    if (code == HCBT_ACTIVATE) FailOutsideTheLock("activated", reinterpret_cast<HWND>(wp));
+    if (code == HCBT_ACTIVATE) FailWithoutOwnDesktop("activated", reinterpret_cast<HWND>(wp));
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 
@@ -157,8 +157,8 @@ void ExpectCleanDesktop() {
     if (foreign.empty()) return;
     std::wstring list;
     for (HWND w : foreign) list += L"\n  " + DescribeWindow(w);
-    ADD_FAILURE() << "another program shows windows on the desktop this test drives (left behind by an earlier test, or "
-                     "shown by a suite outside the desktop lock):"
+    ADD_FAILURE() << "another program shows windows on the desktop this test drives (left behind by an earlier test "
+                     "on this desktop):"
                   << Narrow(list);
 }
 
@@ -169,7 +169,7 @@ public:
         watch.testStart = GetTickCount64();
         watch.activations.clear();
         watch.desktopAtFailure.clear();
-        if (watch.holdsDesktopLock) ExpectCleanDesktop();
+        if (watch.ownsDesktop) ExpectCleanDesktop();
     }
     void OnTestPartResult(const ::testing::TestPartResult& result) override {
         Watch& watch = TheWatch();
@@ -221,12 +221,12 @@ std::wstring DescribeDesktop() {
     return text;
 }
 
-void InstallDesktopWatch(bool holdsDesktopLock) {
-    TheWatch().holdsDesktopLock = holdsDesktopLock;
+void InstallDesktopWatch(bool ownsDesktop) {
+    TheWatch().ownsDesktop = ownsDesktop;
     // Hooks of this thread only: the tests drive their windows from it, and a hook
     // of the whole desktop would reach into the other test programs.
     SetWindowsHookExW(WH_CALLWNDPROC, CallWndProc, nullptr, GetCurrentThreadId());
-    if (!holdsDesktopLock) SetWindowsHookExW(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
+    if (!ownsDesktop) SetWindowsHookExW(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
     ::testing::UnitTest::GetInstance()->listeners().Append(new DesktopListener);
 }
 

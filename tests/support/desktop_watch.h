@@ -1,5 +1,5 @@
-// What a test program sees of the one desktop all test programs share: who took the
-// activation from it, and what a suite outside the desktop lock must never do.
+// What a test program sees of the desktop it runs on: who took the activation from
+// it, and what a suite without a desktop of its own must never do.
 #pragma once
 
 #include <windows.h>
@@ -22,9 +22,10 @@ std::wstring DescribeDesktop();
 // went or came from (its lParam names the other application's thread); a failing test
 // prints that log and the desktop at the failure, so a lost activation tells its cause.
 //
-// `holdsDesktopLock` is false for a suite that ctest runs beside the others: such a
-// suite fails any test that shows or activates a top-level window, since that window
-// could take the foreground from a suite that drives the real pointer.
-void InstallDesktopWatch(bool holdsDesktopLock);
+// `ownsDesktop` is false for a suite whose tests run side by side on the default
+// desktop: such a suite fails any test that shows or activates a top-level window,
+// since that window could take the foreground from a test beside it, and it belongs
+// with the tests that get a private desktop each.
+void InstallDesktopWatch(bool ownsDesktop);
 
 }  // namespace testing_support
