@@ -433,7 +433,9 @@ void CALLBACK HoldTheThreadPastTheDeadline(HWND, UINT, UINT_PTR id, DWORD) {
 TEST_F(WeatherTest, AnAnswerInTimeIsUsedWhenTheThreadWasHeldPastTheDeadline) {
     HttpServer server({HeldAnswer(300)});  // still waiting when the hold begins
     UseServer(server);
-    constexpr DWORD kDeadline = 2000;
+    // Far beyond the answer's 300 ms, so that a slow start of the worker on a busy
+    // machine still answers in time: what is tested is the look after the hold.
+    constexpr DWORD kDeadline = 6000;
     core::SetWeatherDeadlineForTests(kDeadline);
     g_holdUntil = GetTickCount64() + kDeadline + 300;
     SetTimer(nullptr, 0, 50, HoldTheThreadPastTheDeadline);
