@@ -53,6 +53,20 @@ void LeftClick() {
     e2e::SendMouse(MOUSEEVENTF_LEFTUP);
 }
 
+// Types `text` and waits for `rows` results of that whole text. Each key starts a new
+// search that clears the list first, so rows of a shorter prefix ("qma") may show for
+// a moment and vanish again; only once the edit holds the whole text are the rows it
+// brings the last ones.
+bool TypeAndWaitForRows(HWND box, const std::wstring& text, int rows) {
+    HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+    HWND list = FindWindowExW(box, nullptr, WC_LISTVIEWW, nullptr);
+    TypeText(text);
+    if (e2e::WaitUntil([&] { return TextOf(edit) == text && ListView_GetItemCount(list) == rows; })) return true;
+    ADD_FAILURE() << "the typed text \"" << ui::WideToUtf8(TextOf(edit)) << "\" found " << ListView_GetItemCount(list)
+                  << " rows";
+    return false;
+}
+
 std::string QuickRunItem(const std::string& run, const std::string& params) {
     return "<item><Run>" + run + "</Run><Params>" + params + "</Params><Type>6</Type><Caption>Run</Caption></item>";
 }
@@ -92,11 +106,7 @@ protected:
         // The hint row has nothing to open: the arrow leaves the focus in the edit,
         // so the text typed next still lands there.
         PressKey(VK_DOWN);
-        TypeText(L"qmar");
-        if (!e2e::WaitUntil([&] { return ListView_GetItemCount(list) == 2; })) {
-            ADD_FAILURE() << "the typed text found " << ListView_GetItemCount(list) << " rows";
-            return -1;
-        }
+        if (!TypeAndWaitForRows(box_, L"qmar", 2)) return -1;
         EXPECT_EQ(FocusOf(box_), edit);
         PressKey(arrow);
         if (!e2e::WaitUntil([&] { return FocusOf(box_) == list; })) {
@@ -214,8 +224,7 @@ TEST_F(QuickRunE2E, ADoubleClickOnASearchResultOpensItNormally) {
     ASSERT_TRUE(box);
     HWND list = FindWindowExW(box, nullptr, WC_LISTVIEWW, nullptr);
     ASSERT_TRUE(list && IsWindowVisible(list));
-    TypeText(L"qmar");
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ListView_GetItemCount(list) == 2; }));
+    ASSERT_TRUE(TypeAndWaitForRows(box, L"qmar", 2));
     POINT first{20, 6};
     ClientToScreen(list, &first);
     SetCursorPos(first.x, first.y);

@@ -144,10 +144,7 @@ TEST_F(SubMenuE2E, AFolderWithNamesXmlCannotHoldLeavesTheMenuFileLoadable) {
     }
 }
 
-// Off: now and then the first hover of the group row after the click does not open
-// the third level within 10 s (the hint shows, the level is not built); later hovers
-// do. The cause is not found yet.
-TEST_F(SubMenuE2E, DISABLED_AfterALeftClickOnLevelTwoAGroupRowTakesTheRightClickAndReopensFromItsCache) {
+TEST_F(SubMenuE2E, AfterALeftClickOnLevelTwoAGroupRowTakesTheRightClickAndReopensFromItsCache) {
     ASSERT_NO_FATAL_FAILURE(OpenGroup());
     const int x = (s.left + s.right) / 2;
     const int plainY = s.top + kHeader + kRow / 2;
@@ -161,8 +158,17 @@ TEST_F(SubMenuE2E, DISABLED_AfterALeftClickOnLevelTwoAGroupRowTakesTheRightClick
     e2e::SendMouse(MOUSEEVENTF_LEFTUP);
     Sleep(1000);
 
+    // A warp to where the pointer already is still queues a move, with the old
+    // position; warped on at once, the program may be handed only that stale move
+    // and never the one onto the group row. Before the first hover the pointer is
+    // still on the clicked row.
+    auto pointAt = [](int px, int py) {
+        POINT at{};
+        GetCursorPos(&at);
+        if (at.x != px || at.y != py) SetCursorPos(px, py);
+    };
     auto hoverGroup = [&] {
-        SetCursorPos(x, plainY);
+        pointAt(x, plainY);
         EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(form3); })) << "the plain row closes the third level";
         SetCursorPos(x, groupY);
         EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(form3) != FALSE; })) << "the group opens it";
