@@ -34,6 +34,12 @@ zarvo_build() {
     fi
     cmake --build "$build" -j"$jobs"
     cmake --build "$build/i686" -j"$jobs"
+    # A program of the host, for the private X servers.
+    local states="$root/tests/support/window_states/window_states.c"
+    if [ ! -x "$build/window_states" ] || [ "$states" -nt "$build/window_states" ]; then
+        cc -O2 -Wall -Wextra -Werror -o "$build/window_states" "$states" -lX11 ||
+            zarvo_fail "could not build $build/window_states"
+    fi
 }
 
 # Makes the build's own prefix on first use; the fonts GDI+ must find by name
@@ -124,6 +130,22 @@ zarvo_start_xvfb() {
     [ -n "$n" ] || zarvo_fail "Xvfb did not start for $what; its output is in $log"
     zarvo_record "$pid"
     zarvo_display=":$n"
+    zarvo_window_states "$1" "$what"
+}
+
+# Starts build/window_states on $zarvo_display (see tests/support/window_states) and
+# waits until it watches the windows. $1 and $2 are those of the X server.
+zarvo_window_states() {
+    local fifo log="$build/window-states-$1.log" line=""
+    fifo="$(mktemp -u)"
+    mkfifo "$fifo"
+    DISPLAY="$zarvo_display" "$build/window_states" >"$fifo" 2>"$log" </dev/null &
+    local pid=$!
+    started_pids+=("$pid")
+    read -r -t 30 line <"$fifo" || true
+    rm -f "$fifo"
+    [ "$line" = ready ] || zarvo_fail "window_states did not start on the X server of $2; its output is in $log"
+    zarvo_record "$pid"
 }
 
 # The default desktop: the build's own prefix on a private X server, exported.

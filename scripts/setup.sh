@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-          wine wine64 fonts-wine xvfb xauth xdotool imagemagick googletest)
+          wine wine64 fonts-wine xvfb xauth xdotool imagemagick googletest gcc libx11-dev)
 
 missing=()
 for p in "${packages[@]}"; do

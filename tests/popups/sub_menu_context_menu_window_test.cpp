@@ -319,8 +319,11 @@ TEST_F(SubMenuContextMenuTest, AClickAwayClosesTheMenuOfASubMenuRowWithoutAComma
     StartWith({{2, "G", "", "", "", {{0, "g1"}, {0, "g2"}}}});
     Hover(1);
     ASSERT_TRUE(PointAtSubRow(Form2(), 1));
-    HWND pad = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"click pad", WS_POPUP | WS_VISIBLE, 1090, 940, 20, 20,
+    // Shown without taking the activation: a pad that took it could have the news of
+    // that arrive while the menu is up, and the menu closes on the change.
+    HWND pad = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"STATIC", L"click pad", WS_POPUP, 1090, 940, 20, 20,
                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ShowWindow(pad, SW_SHOWNOACTIVATE);
     const std::string before = folder.ReadFile(L"1.xml");
     const MenuDriver driver = RightClickAndChoose(L"");
     DestroyWindow(pad);
