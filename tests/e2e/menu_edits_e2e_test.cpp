@@ -46,12 +46,9 @@ void RightClick() {
 }
 
 HWND WaitForShownMenu(DWORD pid) {
-    for (int waited = 0; waited < 10000; waited += 50) {
-        for (HWND window : testing_support::TopLevelWindowsOf(pid))
-            if (testing_support::ClassOf(window) == L"#32768" && IsWindowVisible(window)) return window;
-        Sleep(50);
-    }
-    return nullptr;
+    HWND menu = nullptr;
+    e2e::WaitUntil([&] { return (menu = e2e::ShownMenuOf(pid)) != nullptr; });
+    return menu;
 }
 
 class MenuEditsE2E : public ::testing::Test {

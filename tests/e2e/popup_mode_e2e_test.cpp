@@ -44,12 +44,6 @@ void TapWindowsKey() {
     SendInput(2, in, sizeof(INPUT));
 }
 
-HWND VisibleMenuOf(DWORD pid) {
-    for (HWND w : testing_support::TopLevelWindowsOf(pid))
-        if (testing_support::ClassOf(w) == L"#32768" && IsWindowVisible(w)) return w;
-    return nullptr;
-}
-
 // What the pointer is over, for the message of a hide that did not happen.
 std::string PointerReport() {
     POINT p{};
@@ -198,17 +192,17 @@ TEST_F(PopupModeE2E, TrayIconOffersItsMenuOnARightClickAndCloseRemovesHookAndIco
     // the menu just opened and close it; after a settled left click nothing is left
     // in flight.
     testing_support::PressAt(icon, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-    EXPECT_FALSE(PumpUntil([&] { return VisibleMenuOf(pid) != nullptr; }, 1000)) << "a left click opens nothing";
+    EXPECT_FALSE(PumpUntil([&] { return e2e::ShownMenuOf(pid) != nullptr; }, 1000)) << "a left click opens nothing";
     ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == tray; }));
 
     testing_support::PressAt(icon, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
     HWND popup = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (popup = VisibleMenuOf(pid)) != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return (popup = e2e::ShownMenuOf(pid)) != nullptr; }));
     PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
-    ASSERT_TRUE(PumpUntil([&] { return VisibleMenuOf(pid) == nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return e2e::ShownMenuOf(pid) == nullptr; }));
 
     testing_support::PressAt(icon, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    ASSERT_TRUE(PumpUntil([&] { return (popup = VisibleMenuOf(pid)) != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return (popup = e2e::ShownMenuOf(pid)) != nullptr; }));
     PostMessageW(popup, WM_KEYDOWN, VK_UP, 0);  // from no selection to the last entry, Close
     PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
     ASSERT_TRUE(zarvo.WaitForExit());

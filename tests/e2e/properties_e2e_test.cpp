@@ -38,11 +38,6 @@ protected:
         ASSERT_TRUE(zarvo.WaitForWindow(L"TForm1"));
     }
 
-    HWND ShownMenu() {
-        for (HWND window : zarvo.TopLevelWindows())
-            if (zarvo.ClassOf(window) == L"#32768" && IsWindowVisible(window)) return window;
-        return nullptr;
-    }
     HWND ShownDialog() {
         for (HWND window : zarvo.TopLevelWindows())
             if (zarvo.ClassOf(window) == L"TForm4" && IsWindowVisible(window)) return window;
@@ -57,7 +52,7 @@ protected:
         e2e::SendMouse(MOUSEEVENTF_RIGHTDOWN);
         e2e::SendMouse(MOUSEEVENTF_RIGHTUP);
         HWND menu = nullptr;
-        if (!WaitUntil([&] { return (menu = ShownMenu()) != nullptr; })) return nullptr;
+        if (!WaitUntil([&] { return (menu = e2e::ShownMenuOf(zarvo.Pid())) != nullptr; })) return nullptr;
         for (int i = 0; i < downs; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
         PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
         HWND dialog = nullptr;
