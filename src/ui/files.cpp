@@ -88,6 +88,10 @@ namespace {
 
 std::optional<unsigned long long> g_diskSpace;
 
+// A reader's handle is held for moments: a second in all before a replace gives up.
+constexpr int kReplaceAttempts = 20;
+constexpr DWORD kReplaceRetryMs = 50;
+
 // WriteFile with the test seam's limit: the part that fits is written for real, so
 // the temporary file is left as a full disk leaves it.
 bool WriteChunk(HANDLE file, const char* data, DWORD size, DWORD& written) {
@@ -132,7 +136,18 @@ bool WriteFileAtomic(const std::wstring& path, std::string_view bytes) {
             return false;
         }
     }
-    if (ReplaceFileWith(temp, path)) return true;
+    // Another program reading the file at this moment (a virus scanner, a backup, an
+    // editor taking a look) holds it without sharing its deletion, and the move over
+    // it fails until the handle goes: the move is tried again for a short while
+    // before the write counts as failed.
+    for (int attempt = 1;; ++attempt) {
+        if (ReplaceFileWith(temp, path)) return true;
+        const DWORD error = GetLastError();
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+                          error == ERROR_LOCK_VIOLATION;
+        if (!held || attempt == kReplaceAttempts) break;
+        Sleep(kReplaceRetryMs);
+    }
     DeleteFileW(temp.c_str());
     return false;
 }

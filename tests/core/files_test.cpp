@@ -1,3 +1,4 @@
+#include "support/held_file.h"
 #include "support/temp_folder.h"
 #include "ui/files.h"
 
@@ -7,6 +8,8 @@
 
 #include <optional>
 #include <string>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -67,6 +70,30 @@ TEST(WriteFileAtomic, WritesEveryByteOrLeavesTheTargetAndNoTemporaryFile) {
             }
         }
     }
+}
+
+// Another program that reads the file for a moment as the write replaces it delays
+// the replace; one that keeps it open makes the write fail with the old file kept.
+TEST(WriteFileAtomic, WaitsOutABriefReaderAndGivesUpOnOneThatStays) {
+    testing_support::TempFolder folder;
+    const std::wstring target = folder.PathOf(L"menu.xml");
+    folder.WriteFile(L"menu.xml", "the old file");
+    {
+        auto reader = std::make_unique<testing_support::FileHeldOpen>(target);
+        ASSERT_TRUE(reader->IsOpen());
+        std::thread done([&reader] {
+            Sleep(300);
+            reader->Release();
+        });
+        EXPECT_TRUE(ui::WriteFileAtomic(target, "the new file")) << "the reader let go within the wait";
+        done.join();
+        EXPECT_EQ(ui::ReadFileBytes(target), "the new file");
+    }
+    testing_support::FileHeldOpen stays(target);
+    ASSERT_TRUE(stays.IsOpen());
+    EXPECT_FALSE(ui::WriteFileAtomic(target, "never written"));
+    EXPECT_EQ(ui::ReadFileBytes(target), "the new file");
+    EXPECT_FALSE(ui::FileExists(ui::AtomicTempName(target)));
 }
 
 }  // namespace

@@ -441,7 +441,7 @@ TEST_F(WeatherTest, AnAnswerInTimeIsUsedWhenTheThreadWasHeldPastTheDeadline) {
     SetTimer(nullptr, 0, 50, HoldTheThreadPastTheDeadline);
     ClickWeatherRow();
     ASSERT_GE(GetTickCount64(), g_holdUntil) << "the thread was held past the deadline";
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : ui::WideToUtf8(boxes[0])) << "; requests: " << server.RequestCount();
     EXPECT_EQ(SavedRow().run, L"23");
 }
 

@@ -47,8 +47,11 @@ TEST_F(WeatherE2E, AClickOnTheWeatherRowSendsOneRequestAndShowsTheAnswer) {
         return !captions.empty() && captions[0] == "Out: 17\xC2\xB0" "C";
     })) << folder.ReadFile(L"1.xml");
     const std::string saved = folder.ReadFile(L"1.xml");
-    EXPECT_EQ(e2e::Values(saved, "Run")[0], "17");
-    EXPECT_EQ(e2e::Values(saved, "ImageFile")[0], ui::WideToUtf8(folder.PathOf(L"weather\\26.png")));
+    const std::vector<std::string> runs = e2e::Values(saved, "Run");
+    EXPECT_TRUE(!runs.empty() && runs[0] == "17") << saved;
+    const std::vector<std::string> images = e2e::Values(saved, "ImageFile");
+    EXPECT_TRUE(!images.empty() && images[0] == ui::WideToUtf8(folder.PathOf(L"weather\\26.png")));
+    if (HWND message = zarvo.WaitForDialog(100)) ADD_FAILURE() << ui::WideToUtf8(zarvo.DialogText(message));
     Sleep(500);
     EXPECT_EQ(server.RequestCount(), 1u) << "one click, one request";
     EXPECT_TRUE(IsWindowVisible(main));
