@@ -7,6 +7,7 @@
 #include "ui/application.h"
 #include "ui/files.h"
 #include "ui/sessions.h"
+#include "ui/threads.h"
 
 #include <mmsystem.h>
 #include <shellapi.h>
@@ -16,8 +17,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace core {
 namespace {
@@ -143,25 +142,23 @@ bool WaitForLaunches(DWORD timeoutMs) {
 void StartLaunchThread(LaunchRequest request) {
     // Shared, so that the request survives a thread that could not be started.
     auto owned = std::make_shared<const LaunchRequest>(std::move(request));
-    try {
-        {
-            std::lock_guard lock(g_launchesMutex);
-            ++g_launches;
-        }
-        std::thread([owned] {
-            LaunchItemThread(*owned);
-            std::lock_guard lock(g_launchesMutex);
-            --g_launches;
-            g_launchesDone.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        {
-            std::lock_guard lock(g_launchesMutex);
-            --g_launches;
-        }
-        // No thread to be had: the click is still answered, on this thread.
-        LaunchItemThread(*owned);
+    {
+        std::lock_guard lock(g_launchesMutex);
+        ++g_launches;
     }
+    const bool started = ui::StartDetachedThread([owned] {
+        LaunchItemThread(*owned);
+        std::lock_guard lock(g_launchesMutex);
+        --g_launches;
+        g_launchesDone.notify_all();
+    });
+    if (started) return;
+    {
+        std::lock_guard lock(g_launchesMutex);
+        --g_launches;
+    }
+    // No thread to be had: the click is still answered, on this thread.
+    LaunchItemThread(*owned);
 }
 
 std::wstring GetDesktopFolder(HWND owner) {

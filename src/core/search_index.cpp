@@ -5,14 +5,13 @@
 #include "ui/files.h"
 #include "ui/handles.h"
 #include "ui/strings.h"
+#include "ui/threads.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace core {
 
@@ -215,9 +214,8 @@ void StartIndexBuild(const std::wstring& appDir) {
         state.newest = cancel;
         ++state.running;
     }
-    try {
-        std::thread([appDir, enumeration, cancel] { IndexBuildThread(appDir, *enumeration, *cancel); }).detach();
-    } catch (const std::system_error&) {
+    if (!ui::StartDetachedThread(
+            [appDir, enumeration, cancel] { IndexBuildThread(appDir, *enumeration, *cancel); })) {
         // No thread to be had: this build does not happen, and the GUI never runs one.
         std::lock_guard lock(state.mutex);
         --state.running;

@@ -4,6 +4,7 @@
 
 #include "ui/application.h"
 #include "ui/handles.h"
+#include "ui/threads.h"
 
 #include <wininet.h>
 
@@ -15,7 +16,6 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 namespace core {
@@ -233,9 +233,7 @@ DownloadResult DownloadText(const std::string& url) {
     if (gate != WaitEnd::Signalled) return Unfinished(gate);
     if (GetTickCount64() >= end) return {};
     CountIn();
-    try {
-        std::thread([job] { RunWorker(job); }).detach();
-    } catch (...) {
+    if (!ui::StartDetachedThread([job] { RunWorker(job); })) {
         CountOut();
         return {};
     }

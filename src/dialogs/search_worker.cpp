@@ -1,6 +1,7 @@
 #include "dialogs/search_worker.h"
 
 #include "ui/sessions.h"
+#include "ui/threads.h"
 
 #include <shellapi.h>
 
@@ -12,8 +13,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 namespace dialogs {
 
@@ -188,19 +187,19 @@ void SearchThreadProc(const std::shared_ptr<SearchWorker::State>& state) noexcep
 SearchWorker::SearchWorker(HWND target, std::wstring indexPath) : state_(std::make_shared<State>()) {
     state_->target = target;
     state_->indexPath = std::move(indexPath);
-    try {
-        {
-            std::lock_guard lock(g_workersMutex);
-            ++g_running;
-        }
-        std::thread([state = state_] {
-            SearchThreadProc(state);
-            std::lock_guard lock(g_workersMutex);
-            --g_running;
-            g_workersDone.notify_all();
-        }).detach();
+    {
+        std::lock_guard lock(g_workersMutex);
+        ++g_running;
+    }
+    const bool started = ui::StartDetachedThread([state = state_] {
+        SearchThreadProc(state);
+        std::lock_guard lock(g_workersMutex);
+        --g_running;
+        g_workersDone.notify_all();
+    });
+    if (started) {
         ++g_started;
-    } catch (const std::system_error&) {
+    } else {
         std::lock_guard lock(g_workersMutex);
         --g_running;
     }

@@ -40,6 +40,18 @@ struct ShellLog {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, timeout, [&] { return launches.size() + beeps >= count; });
     }
+    // What arrived so far, for a failure message.
+    std::string Arrived() {
+        std::lock_guard lock(mutex);
+        std::string text = std::to_string(beeps);
+        text += " beeps; launched:";
+        for (const core::ShellCall& call : launches) {
+            text += ' ';
+            text += ui::WideToUtf8(call.file + L" " + call.parameters);
+            text += ';';
+        }
+        return text;
+    }
     std::vector<core::ShellCall> Take() {
         std::lock_guard lock(mutex);
         std::vector<core::ShellCall> taken = std::move(launches);
@@ -230,7 +242,7 @@ TEST_F(SubMenuClickTest, EachTypeLaunchesOnTheClickDoubleClickRunChoosesWithItsS
                 if (launches && (mode.doubleClickRun == 1) == mode.doubleClick)
                     expected.insert(ui::Utf8ToWide(Named("L", level, c.type)));
             }
-            ASSERT_TRUE(log->WaitForEvents(expected.size()));
+            ASSERT_TRUE(log->WaitForEvents(expected.size())) << expected.size() << " expected; " << log->Arrived();
             log->WaitForEvents(expected.size() + 1, kNothingComes);
             std::set<std::wstring> launched;
             for (const core::ShellCall& call : log->Take()) {
