@@ -8,9 +8,13 @@
 namespace ui {
 namespace {
 
-DWORD WINAPI RunWork(void* parameter) {
+DWORD WINAPI RunWork(void* parameter) noexcept {
     const std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(parameter));
-    (*work)();
+    try {
+        (*work)();
+    } catch (...) {
+        // The works report through their own state; nothing may unwind into the system's frame.
+    }
     return 0;
 }
 

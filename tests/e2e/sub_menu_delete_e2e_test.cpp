@@ -50,12 +50,12 @@ protected:
             return IsWindowVisible(main) && r.left == 0 && r.top == kTop;
         })) << "the menu shows at the left edge";
         const RECT m = e2e::RectOf(main);
-        SetCursorPos(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
+        e2e::MoveTo(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
         ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(form2) != FALSE; })) << "the sub-menu opens";
         const RECT s = e2e::RectOf(form2);
 
         // Row B of the sub-menu, selected by the hover, then its menu.
-        SetCursorPos(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow + kRow / 2);
+        e2e::MoveTo(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow + kRow / 2);
         Sleep(300);
         e2e::SendMouse(MOUSEEVENTF_RIGHTDOWN);
         e2e::SendMouse(MOUSEEVENTF_RIGHTUP);
@@ -93,7 +93,7 @@ TEST_F(SubMenuDeleteE2E, TheMenuStaysAfterTheDeleteQuestionIsAnswered) {
     HWND no = GetDlgItem(question, IDNO);
     ASSERT_TRUE(no);
     const RECT button = e2e::RectOf(no);
-    SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    e2e::MoveTo((button.left + button.right) / 2, (button.top + button.bottom) / 2);
     e2e::SendMouse(MOUSEEVENTF_LEFTDOWN);
     e2e::SendMouse(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }));

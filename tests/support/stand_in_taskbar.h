@@ -3,6 +3,8 @@
 // a real one only in a virtual desktop, whose programs lose their exit codes.
 #pragma once
 
+#include "support/pointer_input.h"
+
 #include <windows.h>
 
 namespace testing_support {
@@ -29,9 +31,5 @@ private:
     HWND button_ = nullptr;
     int presses_ = 0;
 };
-
-// Moves the pointer to `at` and sends a press and release there (MOUSEEVENTF_*
-// flags), as real input: low-level hooks see it.
-void PressAt(POINT at, DWORD down, DWORD up);
 
 }  // namespace testing_support
