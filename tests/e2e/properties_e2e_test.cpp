@@ -47,7 +47,7 @@ protected:
     // A right click on the row, then the entry `downs` arrow keys down; the
     // properties dialog that it opens.
     HWND ChooseForDialog(int row, int downs) {
-        e2e::MoveTo(18, RowY(row));
+        SetCursorPos(18, RowY(row));
         Sleep(300);  // the hover selects the row first
         e2e::SendMouse(MOUSEEVENTF_RIGHTDOWN);
         e2e::SendMouse(MOUSEEVENTF_RIGHTUP);
@@ -101,7 +101,7 @@ TEST_F(PropertiesE2E, TheMenuStaysAfterTheDialogClosesAndLeavesWhenAnotherProgra
     HWND dialog = ChooseForDialog(2, kProperties);
     ASSERT_TRUE(dialog) << "no properties dialog";
     const RECT cancel = e2e::RectOf(GetDlgItem(dialog, dialogs::kButton6));
-    e2e::MoveTo((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2);
+    SetCursorPos((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2);
     e2e::SendMouse(MOUSEEVENTF_LEFTDOWN);
     e2e::SendMouse(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(WaitUntil([&] { return !ShownDialog(); }));

@@ -1,6 +1,7 @@
 // The real Zarvo.exe deletes a row of its sub-menu window through the row's context
 // menu: real pointer, keys posted to the menu, the menu file checked.
 #include "e2e_helpers.h"
+#include "support/pointer_input.h"
 #include "support/process.h"
 #include "support/program_folder.h"
 
@@ -50,12 +51,12 @@ protected:
             return IsWindowVisible(main) && r.left == 0 && r.top == kTop;
         })) << "the menu shows at the left edge";
         const RECT m = e2e::RectOf(main);
-        e2e::MoveTo(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
+        SetCursorPos(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
         ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(form2) != FALSE; })) << "the sub-menu opens";
         const RECT s = e2e::RectOf(form2);
 
         // Row B of the sub-menu, selected by the hover, then its menu.
-        e2e::MoveTo(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow + kRow / 2);
+        SetCursorPos(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow + kRow / 2);
         Sleep(300);
         e2e::SendMouse(MOUSEEVENTF_RIGHTDOWN);
         e2e::SendMouse(MOUSEEVENTF_RIGHTUP);
@@ -93,9 +94,10 @@ TEST_F(SubMenuDeleteE2E, TheMenuStaysAfterTheDeleteQuestionIsAnswered) {
     HWND no = GetDlgItem(question, IDNO);
     ASSERT_TRUE(no);
     const RECT button = e2e::RectOf(no);
-    e2e::MoveTo((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-    e2e::SendMouse(MOUSEEVENTF_LEFTDOWN);
-    e2e::SendMouse(MOUSEEVENTF_LEFTUP);
+    // A press that names its point: a late move from the right-clicked row would
+    // otherwise take a bare press there.
+    testing_support::PressAt(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2},
+                             MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }));
     const DWORD thread = GetWindowThreadProcessId(main, nullptr);
     EXPECT_TRUE(WaitUntil([&] {
