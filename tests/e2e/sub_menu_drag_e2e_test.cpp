@@ -90,7 +90,11 @@ TEST_F(SubMenuDragE2E, HeldSubMenuRowsMoveToTheMainWindowAndFromTheThirdLevelToT
         << "A follows Group's row: " << folder.ReadFile(L"1.xml");
 
     // Level 2 now shows Inner and C. Inner opens level 3; its X is dropped on C's row.
+    // B's row closes level 2 first, so that it opens again with no row selected: a
+    // move the program never saw would leave row 1 selected from the drag, and the
+    // pointer on that row again is no new hover.
     MoveTo(MiddleX(m), RowY(m, 3));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(form2); })) << "B's row closes level 2";
     MoveTo(MiddleX(m), RowY(m, 1));
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(form2) != FALSE; }));
     const RECT s2 = RectOf(form2);
