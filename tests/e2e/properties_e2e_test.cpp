@@ -1,6 +1,7 @@
 // The real Zarvo.exe's properties dialog: opened from a row's context menu with real
 // input, its controls set by messages from this process, the menu file checked.
 #include "e2e_helpers.h"
+#include "support/pointer_input.h"
 #include "dialogs/form4.h"
 
 #include <gtest/gtest.h>
@@ -101,9 +102,10 @@ TEST_F(PropertiesE2E, TheMenuStaysAfterTheDialogClosesAndLeavesWhenAnotherProgra
     HWND dialog = ChooseForDialog(2, kProperties);
     ASSERT_TRUE(dialog) << "no properties dialog";
     const RECT cancel = e2e::RectOf(GetDlgItem(dialog, dialogs::kButton6));
-    SetCursorPos((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2);
-    e2e::SendMouse(MOUSEEVENTF_LEFTDOWN);
-    e2e::SendMouse(MOUSEEVENTF_LEFTUP);
+    // A press that names its point: a late move from the right-clicked row would
+    // otherwise take a bare press there.
+    testing_support::PressAt(POINT{(cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2},
+                             MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(WaitUntil([&] { return !ShownDialog(); }));
     // Closing the dialog is no switch to another program: the slide-out that such a
     // switch starts takes about a second and a half, and does not come.
