@@ -203,16 +203,22 @@ zarvo_wineserver() {
 
 # Starts, on prefix $1 and display $2, the program that holds that desktop for the
 # whole run (see tests/support/desktop_keeper), and waits until the desktop is up.
-# $3 names the desktop in a failure.
+# It must be the first program on the desktop: Wine ends its desktop process about a
+# second after the last program on it has gone, and a keeper that came later than
+# that would meet a desktop process on its way out, and the tests a new one, started
+# by one of them. Its output is detached, as are the services it starts. $3 names
+# the desktop in a failure.
 zarvo_desktop() {
-    local ready="$1/desktop.ready" waited
+    local ready="$1/desktop.ready" log="$1/desktop_keeper.log" waited pid
     rm -f "$ready"
-    WINEPREFIX="$1" DISPLAY="$2" "$wine64" "$build/desktop_keeper.exe" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+    WINEPREFIX="$1" DISPLAY="$2" "$wine64" "$build/desktop_keeper.exe" "Z:${ready//\//\\}" </dev/null >"$log" 2>&1 &
+    pid=$!
     for ((waited = 0; waited < 600; waited++)); do
         [ -f "$ready" ] && return 0
+        zarvo_alive "$pid" || zarvo_fail "the Wine desktop of $3 did not start ($1 on $2); its output is in $log"
         sleep 0.1
     done
-    zarvo_fail "the Wine desktop of $3 did not start within 60 s"
+    zarvo_fail "the Wine desktop of $3 did not start within 60 s ($1 on $2); its output is in $log"
 }
 
 # Ends the wine servers (with every program they serve) and the X servers this run

@@ -44,21 +44,20 @@ for job in $(jobs -p); do
 done
 
 zarvo_xvfb
-zarvo_wineserver
+zarvo_start_wineserver "$WINEPREFIX" "the build's prefix"
 zarvo_desktop "$WINEPREFIX" "$DISPLAY" "the default desktop"
 slots=()
-warm_ups=()
+starts=()
 for ((i = 0; i < desktops; i++)); do
     zarvo_start_xvfb "desktop-$i" "desktop $i"
     zarvo_start_wineserver "$desktops_dir/$i/wine" "desktop $i"
     echo "$zarvo_display" >"$desktops_dir/$i/display"
-    { zarvo_warm_up "$desktops_dir/$i/wine" "$zarvo_display" "desktop $i" &&
-        zarvo_desktop "$desktops_dir/$i/wine" "$zarvo_display" "desktop $i"; } &
-    warm_ups+=($!)
+    zarvo_desktop "$desktops_dir/$i/wine" "$zarvo_display" "desktop $i" &
+    starts+=($!)
     slots+=("{\"id\": \"$i\", \"slots\": 1}")
 done
-# Each warm-up names its own failure.
-for job in "${warm_ups[@]}"; do wait "$job" || exit 1; done
+# Each desktop's start names its own failure.
+for job in "${starts[@]}"; do wait "$job" || exit 1; done
 (
     IFS=,
     echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"desktops\": [${slots[*]}]}]}"

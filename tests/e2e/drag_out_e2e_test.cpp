@@ -28,7 +28,7 @@ using e2e::SendMouse;
 constexpr RECT kTarget{700, 300, 940, 540};
 
 void MovePointer(POINT p) {
-    SetCursorPos(p.x, p.y);
+    e2e::MoveTo(p.x, p.y);
     SendMouse(MOUSEEVENTF_MOVE);
 }
 
@@ -52,7 +52,7 @@ void PumpFor(DWORD ms) {
 class DragOutE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCursorPos(640, 600);
+        e2e::MoveTo(640, 600);
         e2e::WriteRowSkin(folder, L"DragOutTest");
         std::string entries;
         for (const char* name : {"a.txt", "b.txt", "c.txt"}) {

@@ -2,6 +2,7 @@
 // skin has known rows, the real pointer, and polling for the program's windows.
 #pragma once
 
+#include "support/pointer_input.h"
 #include "support/process.h"
 #include "support/program_folder.h"
 #include "ui/strings.h"
@@ -70,10 +71,18 @@ inline HWND ShownMenuOf(DWORD pid) {
     return nullptr;
 }
 
+// The point the test last put the pointer on (MoveTo), which every SendMouse names
+// (see support/pointer_input.h).
+inline POINT& PointerPoint() {
+    static POINT point{640, 600};
+    return point;
+}
+inline void MoveTo(int x, int y) {
+    PointerPoint() = POINT{x, y};
+    SetCursorPos(x, y);
+}
 inline void SendMouse(DWORD flags) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
+    INPUT in = testing_support::MouseInputAt(PointerPoint(), flags);
     SendInput(1, &in, sizeof(in));
 }
 
@@ -81,9 +90,9 @@ inline void SendMouse(DWORD flags) {
 // the pointer starts and ends away from the menu.
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetCursorPos(640, 600); }
+    void SetUp() override { MoveTo(640, 600); }
     void TearDown() override {
-        SetCursorPos(640, 600);
+        MoveTo(640, 600);
         if (zarvo.IsRunning()) {
             zarvo.Close();
             zarvo.WaitForExit();

@@ -70,13 +70,13 @@ TEST_P(EdgesE2E, PointingAtTheEdgeShowsTheWholeMenuThereAndARowLaunches) {
     ASSERT_TRUE(e2e::WaitUntil([main] { return IsWindowVisible(main) != FALSE; }));
 
     const POINT atEdge = EdgePoint(main, edge.position);
-    SetCursorPos(atEdge.x, atEdge.y);
+    e2e::MoveTo(atEdge.x, atEdge.y);
     ASSERT_TRUE(e2e::WaitUntil([&] { return static_cast<bool>(ShownAtEdge(main, edge.position)); }))
         << ShownAtEdge(main, edge.position);
 
     // The middle of the first row, then the default launch: a double click.
     const RECT r = e2e::RectOf(main);
-    SetCursorPos((r.left + r.right) / 2, r.top + kHeader + kRow / 2);
+    e2e::MoveTo((r.left + r.right) / 2, r.top + kHeader + kRow / 2);
     Sleep(300);
     for (int i = 0; i < 2; ++i) {
         e2e::SendMouse(MOUSEEVENTF_LEFTDOWN);

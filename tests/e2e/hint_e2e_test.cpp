@@ -65,7 +65,7 @@ TEST_F(HintE2E, ThePointerOverARowShowsItsCaptionBesideTheIconOnlyMenu) {
     };
     for (const Step s : {Step{0, L"Short"}, Step{1, L"A much longer caption"}}) {
         const int rowTop = kTop + kHeader + s.row * kRow;
-        SetCursorPos(kSkinWidth / 2, rowTop + kRow / 2);
+        e2e::MoveTo(kSkinWidth / 2, rowTop + kRow / 2);
         const std::string expected = Expected(kSkinWidth, rowTop + kRow / 2 - 8, s.caption);
         EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(hint) && Describe(RectOf(hint)) == expected; }))
             << "row " << s.row << ": " << Describe(RectOf(hint)) << ", expected " << expected;

@@ -70,7 +70,7 @@ TEST_F(HostileFilesE2E, ALongCaptionKeepsTheProgramAnsweringAndAHugeGroupLeavesI
 
     // A hang check, not a speed goal: measuring and outlining the whole caption held
     // the program for minutes; cut, it is under a second.
-    SetCursorPos(x, kTop + kSlateHeader + kSlateRow / 2);
+    e2e::MoveTo(x, kTop + kSlateHeader + kSlateRow / 2);
     EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(form2) != FALSE; }, 30000))
         << "the sub-menu with the long caption opens";
     EXPECT_TRUE(KeepsAnswering(main)) << "after the group with the long caption";
@@ -79,7 +79,7 @@ TEST_F(HostileFilesE2E, ALongCaptionKeepsTheProgramAnsweringAndAHugeGroupLeavesI
     // and outlined captions, seconds under Wine, under the wait cursor. The window
     // takes its size at the end of that; the program then answers again within the
     // bound of a hang check, and from then on at once.
-    SetCursorPos(x, kTop + kSlateHeader + kSlateRow + kSlateRow / 2);
+    e2e::MoveTo(x, kTop + kSlateHeader + kSlateRow + kSlateRow / 2);
     EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::RectOf(form2).bottom - e2e::RectOf(form2).top > 10 * kSlateRow; }, 30000))
         << "the huge group was prepared";
     // Not "abort if hung": the preparation may keep the queue waiting for more than
@@ -108,12 +108,12 @@ TEST_F(HostileFilesE2E, AHoverSoundWhoseChunkClaimsMoreThanTheFileHoldsIsLeftOut
         ASSERT_TRUE(main);
         ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(main) && e2e::RectOf(main).top == kTop; }));
         const int x = e2e::RectOf(main).left + 20;
-        SetCursorPos(x, kTop + kHeader + kRow / 2);
+        e2e::MoveTo(x, kTop + kHeader + kRow / 2);
         Sleep(300);
-        SetCursorPos(x, kTop + kHeader + kRow + kRow / 2);
+        e2e::MoveTo(x, kTop + kHeader + kRow + kRow / 2);
         EXPECT_TRUE(KeepsAnswering(main));
         EXPECT_TRUE(program.IsRunning()) << "the hover played the sound";
-        SetCursorPos(640, 600);
+        e2e::MoveTo(640, 600);
         program.Close();
         EXPECT_TRUE(program.WaitForExit());
         EXPECT_EQ(program.ExitCode(), 0u);

@@ -21,7 +21,7 @@ using e2e::WaitUntil;
 // Moves in steps, as a hand does, so that every step is a move the program sees.
 void GlideTo(POINT from, POINT to, int steps = 12) {
     for (int i = 1; i <= steps; ++i) {
-        SetCursorPos(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+        e2e::MoveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
         SendMouse(MOUSEEVENTF_MOVE);
         Sleep(40);
     }
@@ -77,7 +77,7 @@ TEST_F(MainWindowDragE2E, HeaderCarriedToTheRightEdgeMovesTheLauncherThereAndThe
     const int screen = GetSystemMetrics(SM_CXSCREEN);
 
     const POINT grip{MiddleX(before), before.top + kHeader / 2};
-    SetCursorPos(grip.x, grip.y);
+    e2e::MoveTo(grip.x, grip.y);
     SendMouse(MOUSEEVENTF_MOVE);
     Sleep(200);
     Press();
@@ -118,7 +118,7 @@ TEST_F(MainWindowDragE2E, RowCarriedIntoTheGroupItOpensLandsThereOnTheFirstDrag)
     // B is held until its drag starts; carried up over Group's row, which opens the
     // group for the first time since the start, and on into the group.
     const POINT b{MiddleX(m), RowY(m, 2)};
-    SetCursorPos(b.x, b.y);
+    e2e::MoveTo(b.x, b.y);
     SendMouse(MOUSEEVENTF_MOVE);
     Sleep(300);
     Press();

@@ -54,7 +54,7 @@ HWND WaitForShownMenu(DWORD pid) {
 class MenuEditsE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCursorPos(640, 600);
+        e2e::MoveTo(640, 600);
         WriteConfig(L"");
         folder.WriteFile(L"Themes\\EditTest\\skin.ini", "[Skin]\r\n");
         folder.WriteFile(L"1.xml", kMenu);
@@ -65,7 +65,7 @@ protected:
                                          L"Y=300\r\nSlideInSpeed=1\r\nSlideOutSpeed=1\r\n" + extra);
     }
     void TearDown() override {
-        SetCursorPos(640, 600);
+        e2e::MoveTo(640, 600);
         if (zarvo.IsRunning()) {
             zarvo.Close();
             zarvo.WaitForExit();
@@ -74,7 +74,7 @@ protected:
 
     // Right click on the row, then the entry `downs` arrow keys down.
     void Choose(int row, int downs) {
-        SetCursorPos(18, RowY(row));
+        e2e::MoveTo(18, RowY(row));
         Sleep(300);  // the hover selects the row first
         RightClick();
         HWND menu = WaitForShownMenu(zarvo.Pid());

@@ -40,7 +40,7 @@ protected:
         EXPECT_TRUE(main);
         EXPECT_TRUE(e2e::WaitUntil([main] { return IsWindowVisible(main) != FALSE; }));
         RECT m = e2e::RectOf(main);
-        SetCursorPos(m.left + (m.right - m.left) / 2, m.top + e2e::kHeader + e2e::kRow + e2e::kRow / 2);
+        e2e::MoveTo(m.left + (m.right - m.left) / 2, m.top + e2e::kHeader + e2e::kRow + e2e::kRow / 2);
         // Still in place: a slide may have been under way.
         EXPECT_TRUE(e2e::WaitUntil([&] {
             const RECT now = e2e::RectOf(main);
@@ -102,7 +102,7 @@ TEST_F(PluginsE2E, APluginThatFaultsEndsTheProgramWithAFailureNoDialogAndTheMenu
         EXPECT_EQ(folder.ReadFile(L"1.xml"), menu);
         EXPECT_EQ(Log().find("_UnloadPlugin"), std::string::npos) << "nothing calls back into the failed plug-in";
         e2e::SendMouse(MOUSEEVENTF_LEFTUP);
-        SetCursorPos(640, 600);
+        e2e::MoveTo(640, 600);
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(PluginsE2E, APluginThatWritesPastTheBufferLeavesTheCloseClean) {
     PointAtPluginRow();
     Click();
     ASSERT_TRUE(e2e::WaitUntil([this] { return Log().find(" _OnClick ") != std::string::npos; }));
-    SetCursorPos(640, 600);
+    e2e::MoveTo(640, 600);
     ASSERT_TRUE(zarvo.Close());
     ASSERT_TRUE(zarvo.WaitForExit());
     EXPECT_EQ(zarvo.ExitCode(), 0u);

@@ -113,12 +113,12 @@ std::wstring WriteLongNamedMenu(const ProgramFolder& folder) {
 class PopupModeE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCursorPos(640, 600);
+        e2e::MoveTo(640, 600);
         folder.WriteUtf16(L"config.ini", L"[General]\r\nHideSplashScreen=1\r\nPosition=5\r\n");
         folder.WriteFile(L"1.xml", kMenu);
     }
     void TearDown() override {
-        SetCursorPos(640, 600);
+        e2e::MoveTo(640, 600);
         if (zarvo.IsRunning()) {
             zarvo.Close();
             zarvo.WaitForExit();
@@ -163,7 +163,7 @@ TEST_F(PopupModeE2E, StartButtonAndWindowsKeyToggleTheMenuAtThePointer) {
     testing_support::PressAt(start, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
     EXPECT_TRUE(PumpUntil(hidden)) << "the Start button toggles; " << PointerReport();
 
-    SetCursorPos(400, 300);
+    e2e::MoveTo(400, 300);
     TapWindowsKey();
     ASSERT_TRUE(PumpUntil(shown));
     GetWindowRect(menu, &r);

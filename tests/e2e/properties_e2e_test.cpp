@@ -48,7 +48,7 @@ protected:
     // A right click on the row, then the entry `downs` arrow keys down; the
     // properties dialog that it opens.
     HWND ChooseForDialog(int row, int downs) {
-        SetCursorPos(18, RowY(row));
+        e2e::MoveTo(18, RowY(row));
         Sleep(300);  // the hover selects the row first
         e2e::SendMouse(MOUSEEVENTF_RIGHTDOWN);
         e2e::SendMouse(MOUSEEVENTF_RIGHTUP);
@@ -102,10 +102,9 @@ TEST_F(PropertiesE2E, TheMenuStaysAfterTheDialogClosesAndLeavesWhenAnotherProgra
     HWND dialog = ChooseForDialog(2, kProperties);
     ASSERT_TRUE(dialog) << "no properties dialog";
     const RECT cancel = e2e::RectOf(GetDlgItem(dialog, dialogs::kButton6));
-    // A press that names its point: a late move from the right-clicked row would
-    // otherwise take a bare press there.
-    testing_support::PressAt(POINT{(cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2},
-                             MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    e2e::MoveTo((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2);
+    e2e::SendMouse(MOUSEEVENTF_LEFTDOWN);
+    e2e::SendMouse(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(WaitUntil([&] { return !ShownDialog(); }));
     // Closing the dialog is no switch to another program: the slide-out that such a
     // switch starts takes about a second and a half, and does not come.

@@ -119,7 +119,7 @@ protected:
     // Clicks row `row` (1-based) and waits for the box to show.
     HWND OpenBoxOnRow(HWND main, int row) {
         const RECT m = e2e::RectOf(main);
-        SetCursorPos(m.left + (m.right - m.left) / 2, e2e::kTop + e2e::kHeader + (row - 1) * e2e::kRow + e2e::kRow / 2);
+        e2e::MoveTo(m.left + (m.right - m.left) / 2, e2e::kTop + e2e::kHeader + (row - 1) * e2e::kRow + e2e::kRow / 2);
         Sleep(300);
         LeftClick();
         HWND box = zarvo.WaitForWindow(L"TEditBox");
@@ -227,7 +227,7 @@ TEST_F(QuickRunE2E, ADoubleClickOnASearchResultOpensItNormally) {
     ASSERT_TRUE(TypeAndWaitForRows(box, L"qmar", 2));
     POINT first{20, 6};
     ClientToScreen(list, &first);
-    SetCursorPos(first.x, first.y);
+    e2e::MoveTo(first.x, first.y);
     Sleep(100);
     LeftClick();
     LeftClick();

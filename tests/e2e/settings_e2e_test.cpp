@@ -33,7 +33,7 @@ constexpr int kFirstRow = 16 + 18;
 constexpr int kTabWidth = 72;
 
 void ClickAt(POINT point) {
-    SetCursorPos(point.x, point.y);
+    e2e::MoveTo(point.x, point.y);
     Sleep(100);
     e2e::SendMouse(MOUSEEVENTF_LEFTDOWN);
     e2e::SendMouse(MOUSEEVENTF_LEFTUP);
@@ -87,7 +87,7 @@ protected:
         // Apply puts the left edge's menu in the middle of the screen's height.
         HWND main = current->WaitForWindow(L"TForm1");
         const int rowY = e2e::RectOf(main).top + kFirstRow;
-        SetCursorPos(18, rowY);
+        e2e::MoveTo(18, rowY);
         Sleep(300);  // the hover selects the row first
         e2e::SendMouse(MOUSEEVENTF_RIGHTDOWN);
         e2e::SendMouse(MOUSEEVENTF_RIGHTUP);

@@ -68,12 +68,12 @@ TEST_F(SubMenuClickE2E, DoubleClickOnASubMenuRowStartsItsProgramOnceAndTheMenuRo
     RECT m{};
     GetWindowRect(main, &m);
 
-    SetCursorPos(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
+    e2e::MoveTo(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
     ASSERT_TRUE(WaitFor(form2, [](const RECT&, bool visible) { return visible; })) << "the sub-menu opens";
     RECT s{};
     GetWindowRect(form2, &s);
     // The marker's row, the second one.
-    SetCursorPos(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow + kRow / 2);
+    e2e::MoveTo(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow + kRow / 2);
     Sleep(300);
     for (int i = 0; i < 2; ++i) {
         LeftButton(true);

@@ -1,7 +1,6 @@
 // The real Zarvo.exe deletes a row of its sub-menu window through the row's context
 // menu: real pointer, keys posted to the menu, the menu file checked.
 #include "e2e_helpers.h"
-#include "support/pointer_input.h"
 #include "support/process.h"
 #include "support/program_folder.h"
 
@@ -51,12 +50,12 @@ protected:
             return IsWindowVisible(main) && r.left == 0 && r.top == kTop;
         })) << "the menu shows at the left edge";
         const RECT m = e2e::RectOf(main);
-        SetCursorPos(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
+        e2e::MoveTo(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
         ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(form2) != FALSE; })) << "the sub-menu opens";
         const RECT s = e2e::RectOf(form2);
 
         // Row B of the sub-menu, selected by the hover, then its menu.
-        SetCursorPos(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow + kRow / 2);
+        e2e::MoveTo(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow + kRow / 2);
         Sleep(300);
         e2e::SendMouse(MOUSEEVENTF_RIGHTDOWN);
         e2e::SendMouse(MOUSEEVENTF_RIGHTUP);
@@ -94,10 +93,9 @@ TEST_F(SubMenuDeleteE2E, TheMenuStaysAfterTheDeleteQuestionIsAnswered) {
     HWND no = GetDlgItem(question, IDNO);
     ASSERT_TRUE(no);
     const RECT button = e2e::RectOf(no);
-    // A press that names its point: a late move from the right-clicked row would
-    // otherwise take a bare press there.
-    testing_support::PressAt(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2},
-                             MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    e2e::MoveTo((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    e2e::SendMouse(MOUSEEVENTF_LEFTDOWN);
+    e2e::SendMouse(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }));
     const DWORD thread = GetWindowThreadProcessId(main, nullptr);
     EXPECT_TRUE(WaitUntil([&] {

@@ -36,7 +36,7 @@ constexpr char kMenu[] =
 
 
 void MoveTo(int x, int y) {
-    SetCursorPos(x, y);
+    e2e::MoveTo(x, y);
     SendMouse(MOUSEEVENTF_MOVE);
     Sleep(150);
 }

@@ -68,7 +68,7 @@ protected:
         ASSERT_TRUE(WaitFor(main, [](const RECT& r, bool visible) { return visible && r.left == 0 && r.top == kTop; }))
             << "the menu shows at the left edge";
         m = RectOf(main);
-        SetCursorPos(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
+        e2e::MoveTo(m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2);
         ASSERT_TRUE(WaitFor(form2, [](const RECT&, bool visible) { return visible; })) << "the sub-menu opens";
         s = RectOf(form2);
     }
@@ -86,7 +86,7 @@ TEST_F(SubMenuE2E, GroupRowsOpenTheirLevelsBesideTheirRowsAndAPlainRowClosesTheT
     EXPECT_EQ(s.top, kTop + kTopSpace) << "beside its row: the row's top less the header, plus TopSpace";
 
     // Its second row is a group: the third level opens beside that row.
-    SetCursorPos(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow + kRow / 2);
+    e2e::MoveTo(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow + kRow / 2);
     ASSERT_TRUE(WaitFor(form3, [](const RECT&, bool visible) { return visible; })) << "the third level opens";
     const RECT t = RectOf(form3);
     EXPECT_EQ(t.left, s.right - kOverlap);
@@ -95,7 +95,7 @@ TEST_F(SubMenuE2E, GroupRowsOpenTheirLevelsBesideTheirRowsAndAPlainRowClosesTheT
     EXPECT_TRUE(IsWindowVisible(form2)) << "the second level stays open beside it";
 
     // Its first row is a plain one: the third level closes, the second stays.
-    SetCursorPos(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow / 2);
+    e2e::MoveTo(s.left + (s.right - s.left) / 2, s.top + kHeader + kRow / 2);
     EXPECT_TRUE(WaitFor(form3, [](const RECT&, bool visible) { return !visible; })) << "a plain row closes it";
     EXPECT_TRUE(IsWindowVisible(form2));
 }
@@ -134,10 +134,10 @@ TEST_F(SubMenuE2E, AFolderWithNamesXmlCannotHoldLeavesTheMenuFileLoadable) {
         ASSERT_TRUE(WaitFor(shownMain, [](const RECT& r, bool visible) { return visible && r.left == 0 && r.top == kTop; }))
             << "the menu loaded and shows";
         const RECT shown = RectOf(shownMain);
-        SetCursorPos(shown.left + (shown.right - shown.left) / 2, kTop + kHeader + kRow / 2);
+        e2e::MoveTo(shown.left + (shown.right - shown.left) / 2, kTop + kHeader + kRow / 2);
         ASSERT_TRUE(WaitFor(listing, [](const RECT&, bool visible) { return visible; })) << "the listing opens";
         EXPECT_EQ(ListedCaptions(folder.PathOf(L"1.xml")), storable);
-        SetCursorPos(640, 600);
+        e2e::MoveTo(640, 600);
         ASSERT_TRUE(run.Close());
         ASSERT_TRUE(run.WaitForExit());
         EXPECT_EQ(ListedCaptions(folder.PathOf(L"1.bak")), storable);
@@ -152,7 +152,7 @@ TEST_F(SubMenuE2E, AfterALeftClickOnLevelTwoAGroupRowTakesTheRightClickAndReopen
 
     // One ordinary click on the plain row (the default launch needs a double click),
     // then time for the housekeeping timer to look at the button more than once.
-    SetCursorPos(x, plainY);
+    e2e::MoveTo(x, plainY);
     Sleep(300);
     e2e::SendMouse(MOUSEEVENTF_LEFTDOWN);
     e2e::SendMouse(MOUSEEVENTF_LEFTUP);
@@ -165,12 +165,12 @@ TEST_F(SubMenuE2E, AfterALeftClickOnLevelTwoAGroupRowTakesTheRightClickAndReopen
     auto pointAt = [](int px, int py) {
         POINT at{};
         GetCursorPos(&at);
-        if (at.x != px || at.y != py) SetCursorPos(px, py);
+        if (at.x != px || at.y != py) e2e::MoveTo(px, py);
     };
     auto hoverGroup = [&] {
         pointAt(x, plainY);
         EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(form3); })) << "the plain row closes the third level";
-        SetCursorPos(x, groupY);
+        e2e::MoveTo(x, groupY);
         EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(form3) != FALSE; })) << "the group opens it";
         Sleep(700);  // two timer ticks over the group row
     };

@@ -36,7 +36,7 @@ TEST_F(WeatherE2E, AClickOnTheWeatherRowSendsOneRequestAndShowsTheAnswer) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(main) && RectOf(main).left == 0; }));
     const RECT m = RectOf(main);
 
-    SetCursorPos(m.left + (m.right - m.left) / 2, e2e::kTop + e2e::kHeader + e2e::kRow / 2);
+    e2e::MoveTo(m.left + (m.right - m.left) / 2, e2e::kTop + e2e::kHeader + e2e::kRow / 2);
     Sleep(300);
     e2e::SendMouse(MOUSEEVENTF_LEFTDOWN);
     e2e::SendMouse(MOUSEEVENTF_LEFTUP);
