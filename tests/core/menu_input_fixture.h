@@ -3,6 +3,7 @@
 #pragma once
 
 #include "main_window_fixture.h"
+#include "support/pointer_input.h"
 
 #include "core/edit_commands.h"
 #include "core/folder_menu.h"
@@ -65,13 +66,8 @@ inline MenuEntryInfo ReadMenuEntry(HMENU menu, int position) {
     return {text, info.fType, info.fState};
 }
 
-// One mouse event through the real input queue (a button press or release).
-inline void SendMouse(DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof(input));
-}
+using testing_support::MoveTo;
+using testing_support::SendMouse;
 
 // The left button really held (GetAsyncKeyState sees it), pressed over a small
 // window of the test's own, away from the menu: a press on a foreign window would
@@ -81,11 +77,11 @@ public:
     LeftButtonHeld() {
         pad_ = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"press pad", WS_POPUP | WS_VISIBLE, kX - 10, kY - 10, 20,
                                20, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        SetCursorPos(kX, kY);
+        MoveTo(kX, kY);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
     }
     ~LeftButtonHeld() {
-        SetCursorPos(kX, kY);
+        MoveTo(kX, kY);
         SendMouse(MOUSEEVENTF_LEFTUP);
         ui::Application::Instance().ProcessMessages();
         if (pad_) DestroyWindow(pad_);
@@ -167,7 +163,7 @@ protected:
         boxes.clear();
         Start();
         ASSERT_TRUE(boxes.empty()) << "the menu did not build";
-        SetCursorPos(1100, 950);
+        menu_input::MoveTo(1100, 950);
     }
 
     void TearDown() override {
@@ -177,7 +173,7 @@ protected:
         core::SetPropertiesDialogForTests(nullptr);
         core::SetKeepListingsForTests(false);
         core::VistaOrLater = false;
-        SetCursorPos(1100, 950);
+        menu_input::MoveTo(1100, 950);
         MainWindowTest::TearDown();
     }
 
@@ -194,7 +190,7 @@ protected:
     }
     void Release(int x, int y) { SendMessageW(Main().Handle(), WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
     // The pointer over a row of the main window, in screen coordinates.
-    void PointAtRow(int row) { SetCursorPos(Main().Left() + 10, Main().Top() + RowY(row)); }
+    void PointAtRow(int row) { menu_input::MoveTo(Main().Left() + 10, Main().Top() + RowY(row)); }
 
     std::vector<std::wstring> Captions() const {
         std::vector<std::wstring> captions;

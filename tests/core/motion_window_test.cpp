@@ -1,6 +1,7 @@
 // The slides, the housekeeping timer and the event reactions on the real windows,
 // with the slide waits recorded instead of slept.
 #include "main_window_fixture.h"
+#include "support/pointer_input.h"
 
 #include "core/glass.h"
 #include "core/hot_zones.h"
@@ -67,7 +68,7 @@ protected:
 
     void SetUp() override {
         MainWindowTest::SetUp();
-        SetCursorPos(kAway.x, kAway.y);
+        testing_support::MoveTo(kAway.x, kAway.y);
         GetAsyncKeyState(VK_LBUTTON);  // forget a press of an earlier test
         ResetGlobals();
         core::SetMotionClockForTests(
@@ -144,21 +145,18 @@ protected:
         IntersectRect(&visible, &r, &screen);
         return POINT{(visible.left + visible.right) / 2, (visible.top + visible.bottom) / 2};
     }
-    void PointAt(POINT p) { SetCursorPos(p.x, p.y); }
+    void PointAt(POINT p) { testing_support::MoveTo(p.x, p.y); }
 
     void Button(bool down) {
         // A press on a foreign window would deactivate the application, whose handler
         // then slides the menu out: away from our windows the press lands on a pad of
         // the test's own.
-        if (down && !ui::Form::FromHandle(WindowFromPoint(CursorNow()))) {
-            const POINT p = CursorNow();
+        if (down && !ui::Form::FromHandle(WindowFromPoint(testing_support::PointerPoint()))) {
+            const POINT p = testing_support::PointerPoint();
             pad_ = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"press pad", WS_POPUP | WS_VISIBLE, p.x - 10, p.y - 10,
                                    20, 20, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         }
-        INPUT in{};
-        in.type = INPUT_MOUSE;
-        in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-        SendInput(1, &in, sizeof(in));
+        testing_support::SendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
         buttonDown_ = down;
         // The press and release belong to whatever lies under the pointer; no handler
         // but the timer's is under test here.
@@ -169,12 +167,6 @@ protected:
             DestroyWindow(pad_);
             pad_ = nullptr;
         }
-    }
-
-    static POINT CursorNow() {
-        POINT p{};
-        GetCursorPos(&p);
-        return p;
     }
 
     bool Topmost() { return (GetWindowLongPtrW(Main().Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }

@@ -71,20 +71,8 @@ inline HWND ShownMenuOf(DWORD pid) {
     return nullptr;
 }
 
-// The point the test last put the pointer on (MoveTo), which every SendMouse names
-// (see support/pointer_input.h).
-inline POINT& PointerPoint() {
-    static POINT point{640, 600};
-    return point;
-}
-inline void MoveTo(int x, int y) {
-    PointerPoint() = POINT{x, y};
-    SetCursorPos(x, y);
-}
-inline void SendMouse(DWORD flags) {
-    INPUT in = testing_support::MouseInputAt(PointerPoint(), flags);
-    SendInput(1, &in, sizeof(in));
-}
+using testing_support::MoveTo;
+using testing_support::SendMouse;
 
 // A temporary program folder and the program started in it, ended after the test;
 // the pointer starts and ends away from the menu.

@@ -38,11 +38,8 @@ constexpr int kDelete = 9;
 constexpr int kClose = 14;
 
 void RightClick() {
-    INPUT in[2]{};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-    SendInput(2, in, sizeof(INPUT));
+    e2e::SendMouse(MOUSEEVENTF_RIGHTDOWN);
+    e2e::SendMouse(MOUSEEVENTF_RIGHTUP);
 }
 
 HWND WaitForShownMenu(DWORD pid) {

@@ -1,6 +1,7 @@
 // The real Zarvo.exe, driven by real pointer input: its menu slides out when the
 // pointer leaves and back in at the edge, and a double click on a row launches it.
 #include "support/marker_log.h"
+#include "support/pointer_input.h"
 #include "support/process.h"
 #include "support/program_folder.h"
 #include "ui/strings.h"
@@ -24,14 +25,9 @@ constexpr int kWidth = 36;
 constexpr int kEdge = 10;
 constexpr int kTop = 300;
 
-void MovePointer(int x, int y) { SetCursorPos(x, y); }
+void MovePointer(int x, int y) { testing_support::MoveTo(x, y); }
 
-void LeftButton(bool down) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    SendInput(1, &in, sizeof(in));
-}
+void LeftButton(bool down) { testing_support::SendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); }
 
 // Polls until the window is visible with its left edge at `left`; the rectangle at the end.
 RECT WaitForLeft(HWND window, int left, DWORD timeoutMs = 15000) {

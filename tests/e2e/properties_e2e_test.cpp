@@ -1,7 +1,6 @@
 // The real Zarvo.exe's properties dialog: opened from a row's context menu with real
 // input, its controls set by messages from this process, the menu file checked.
 #include "e2e_helpers.h"
-#include "support/pointer_input.h"
 #include "dialogs/form4.h"
 
 #include <gtest/gtest.h>

@@ -17,12 +17,7 @@ constexpr int kTop = 300;
 constexpr int kHeader = 16;
 constexpr int kRow = 36;
 
-void LeftButton(bool down) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    SendInput(1, &in, sizeof(in));
-}
+void LeftButton(bool down) { e2e::SendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); }
 
 // Polls until `done` holds of the window's rectangle and visibility, or 15 s passed.
 template <class Done>

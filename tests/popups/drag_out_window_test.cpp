@@ -34,7 +34,7 @@ void SendKey(WORD key, DWORD flags) {
 // The pointer moved in `steps` reported moves from `from` to `to`, as a hand does.
 void Glide(POINT from, POINT to, int steps) {
     for (int i = 1; i <= steps; ++i) {
-        SetCursorPos(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+        menu_input::MoveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
         SendMouse(MOUSEEVENTF_MOVE);
         Sleep(50);
     }
@@ -102,7 +102,7 @@ protected:
         }
     }
     static void MovePointer(POINT p) {
-        SetCursorPos(p.x, p.y);
+        menu_input::MoveTo(p.x, p.y);
         SendMouse(MOUSEEVENTF_MOVE);
         Pump();
     }

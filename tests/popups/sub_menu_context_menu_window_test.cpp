@@ -45,7 +45,7 @@ void CALLBACK DriveMenu(HWND, UINT, UINT_PTR, DWORD) {
     if (g_driver->choose.empty()) {
         if (g_driver->steps++ == 0) {
             // A click away from the menu, on a window of the test's own.
-            SetCursorPos(1100, 950);
+            menu_input::MoveTo(1100, 950);
             menu_input::SendMouse(MOUSEEVENTF_LEFTDOWN);
             menu_input::SendMouse(MOUSEEVENTF_LEFTUP);
         } else if (g_driver->steps > 20) {
@@ -99,7 +99,7 @@ protected:
     // there for real so that the window tracks it.
     bool PointAtSubRow(ui::Form& form, int row) {
         const int level = form.Tag;
-        SetCursorPos(form.Left() + 20, form.Top() + Main().DrawnRowTop(level, row - 1) + Main().Skin.ItemSize / 2);
+        menu_input::MoveTo(form.Left() + 20, form.Top() + Main().DrawnRowTop(level, row - 1) + Main().Skin.ItemSize / 2);
         return PumpUntil([&] { return Main().SelectedIndex[level] == row; });
     }
 
@@ -199,7 +199,7 @@ TEST_F(SubMenuContextMenuTest, SetUpFollowsTheRowTypeTheLevelAndWhetherTheWindow
         main.ItemLists[3] = {Item(0, L"y"), c.item};
         main.SelectedIndex[3] = 2;
         // Over the main window: even there the lock entry stays the main window's own.
-        SetCursorPos(main.Left() + 5, main.Top() + 5);
+        menu_input::MoveTo(main.Left() + 5, main.Top() + 5);
 
         const popups::RowMenuChoice choice = popups::SetUpRowMenu(main, c.level);
         EXPECT_EQ(choice.kind, c.kind);

@@ -96,7 +96,7 @@ protected:
     }
     // The real pointer at a screen point, with the move the system reports there.
     static void MovePointer(int x, int y) {
-        SetCursorPos(x, y);
+        menu_input::MoveTo(x, y);
         SendMouse(MOUSEEVENTF_MOVE);
         Pump();
     }
@@ -172,7 +172,7 @@ TEST_F(SubMenuInputTest, WheelBandsAndAHeldPressStopWithTheLastRowShown) {
     auto held = [&](int y) {
         press(y);  // the first step starts the repeat on this window
         LeftButtonHeld button;
-        SetCursorPos(Form2().Left() + 10, Form2().Top() + y);
+        menu_input::MoveTo(Form2().Left() + 10, Form2().Top() + y);
         for (int i = 0; i < kEntries; ++i) m.ScrolltimerTimer();
     };
     // The wheel goes to the focus window, which a sub-menu window never is: the main

@@ -21,12 +21,29 @@ inline INPUT MouseInputAt(POINT at, DWORD flags) {
     return in;
 }
 
+// The point the test last put the pointer on with MoveTo, which every SendMouse
+// names: a test puts the pointer with MoveTo only.
+inline POINT& PointerPoint() {
+    static POINT point{640, 600};
+    return point;
+}
+inline void MoveTo(int x, int y) {
+    PointerPoint() = POINT{x, y};
+    SetCursorPos(x, y);
+}
+
 // Moves the pointer to `at` and sends a press and release there (MOUSEEVENTF_*
 // flags), as real input: low-level hooks see it.
 inline void PressAt(POINT at, DWORD down, DWORD up) {
-    SetCursorPos(at.x, at.y);
+    MoveTo(at.x, at.y);
     INPUT in[2] = {MouseInputAt(at, down), MouseInputAt(at, up)};
     SendInput(2, in, sizeof(INPUT));
+}
+
+// One mouse event (a press, a release or a move) at the MoveTo point.
+inline void SendMouse(DWORD flags) {
+    INPUT in = MouseInputAt(PointerPoint(), flags);
+    SendInput(1, &in, sizeof(in));
 }
 
 }  // namespace testing_support
