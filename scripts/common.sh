@@ -113,6 +113,9 @@ zarvo_end_leftovers() {
     rm -f "$zarvo_pid_file"
 }
 
+# The size of every private X server's screen.
+zarvo_screen=1280x1024
+
 # Starts a private X server on a free display (never a fixed number: other programs
 # may hold one) and sets zarvo_display to it. Its output goes to build/xvfb-$1.log;
 # $2 names it in a failure.
@@ -120,7 +123,7 @@ zarvo_start_xvfb() {
     local what="$2" fifo log="$build/xvfb-$1.log" n=""
     fifo="$(mktemp -u)"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" </dev/null >"$log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${zarvo_screen}x24" -nolisten tcp 3>"$fifo" </dev/null >"$log" 2>&1 &
     local pid=$!
     started_pids+=("$pid")
     # The display number arrives once the server is ready; an end of file or no
@@ -202,7 +205,8 @@ zarvo_wineserver() {
 }
 
 # Starts, on prefix $1 and display $2, the program that holds that desktop for the
-# whole run (see tests/support/desktop_keeper), and waits until the desktop is up.
+# whole run (see tests/support/desktop_keeper), and waits until the desktop is up at
+# the X server's size. The keeper's output says when the desktop changed later.
 # It must be the first program on the desktop: Wine ends its desktop process about a
 # second after the last program on it has gone, and a keeper that came later than
 # that would meet a desktop process on its way out, and the tests a new one, started
@@ -214,7 +218,13 @@ zarvo_desktop() {
     WINEPREFIX="$1" DISPLAY="$2" "$wine64" "$build/desktop_keeper.exe" "Z:${ready//\//\\}" </dev/null >"$log" 2>&1 &
     pid=$!
     for ((waited = 0; waited < 600; waited++)); do
-        [ -f "$ready" ] && return 0
+        if [ -s "$ready" ]; then
+            # A desktop of another size than the X server's would put the tests' windows
+            # and pointer elsewhere than they ask.
+            [ "$(cat "$ready")" = "$zarvo_screen" ] ||
+                zarvo_fail "the Wine desktop of $3 came up at $(cat "$ready"), not at the X server's $zarvo_screen; the keeper's output is in $log"
+            return 0
+        fi
         zarvo_alive "$pid" || zarvo_fail "the Wine desktop of $3 did not start ($1 on $2); its output is in $log"
         sleep 0.1
     done

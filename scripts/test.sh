@@ -69,4 +69,13 @@ cd "$build"
 # ctest is done; the trap ends ctest, and the wine servers every test program left.
 ctest -j"$cores" --resource-spec-file "$desktops_dir/resources.json" --output-on-failure "$@" &
 ctest_pid=$!
-wait "$ctest_pid"
+status=0
+wait "$ctest_pid" || status=$?
+# A desktop that changed under the tests explains failures no test could.
+for log in "$WINEPREFIX/desktop_keeper.log" "$desktops_dir"/[0-9]*/wine/desktop_keeper.log; do
+    if [ "$(wc -l <"$log")" -gt 1 ]; then
+        echo "${0##*/}: a Wine desktop changed during the run ($log):" >&2
+        cat "$log" >&2
+    fi
+done
+exit "$status"
