@@ -194,12 +194,16 @@ enum class WaitEnd { Signalled, Deadline, Ending };
 // Dispatches messages until the event is set, the tick count reaches `end` or the
 // application ends. A menu or dialog of ours may hold the thread inside the
 // dispatch past `end`: the event is looked at once more before the deadline counts.
+// A set event is taken before any message is handled: the wait reports waiting
+// input first when it has some, and a hold in a handler would otherwise spend the
+// deadline of a download that could have started (or ended) already.
 WaitEnd WaitDispatching(HANDLE event, ULONGLONG end) {
     auto& app = ui::Application::Instance();
     for (;;) {
         if (app.Terminated()) return WaitEnd::Ending;
         const ULONGLONG now = GetTickCount64();
-        if (now >= end) return WaitForSingleObject(event, 0) == WAIT_OBJECT_0 ? WaitEnd::Signalled : WaitEnd::Deadline;
+        if (WaitForSingleObject(event, 0) == WAIT_OBJECT_0) return WaitEnd::Signalled;
+        if (now >= end) return WaitEnd::Deadline;
         const DWORD woke = MsgWaitForMultipleObjects(1, &event, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
         if (woke == WAIT_OBJECT_0) return app.Terminated() ? WaitEnd::Ending : WaitEnd::Signalled;
         if (woke == WAIT_OBJECT_0 + 1) app.ProcessMessages();

@@ -437,11 +437,18 @@ TEST_F(WeatherTest, AnAnswerInTimeIsUsedWhenTheThreadWasHeldPastTheDeadline) {
     // machine still answers in time: what is tested is the look after the hold.
     constexpr DWORD kDeadline = 6000;
     core::SetWeatherDeadlineForTests(kDeadline);
+    Hover(1);
+    PointAtRow(1);
+    // The hold is due, and the pointer's move waits in the queue, when the click
+    // starts: the first message the click's wait handles holds the thread. That
+    // must come after the download has started.
+    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, HoldTheThreadPastTheDeadline);
+    Sleep(100);
     g_holdUntil = GetTickCount64() + kDeadline + 300;
-    SetTimer(nullptr, 0, 50, HoldTheThreadPastTheDeadline);
-    ClickWeatherRow();
+    Main().FormClick();
     ASSERT_GE(GetTickCount64(), g_holdUntil) << "the thread was held past the deadline";
-    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : ui::WideToUtf8(boxes[0])) << "; requests: " << server.RequestCount();
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : ui::WideToUtf8(boxes[0])) << "; requests: " << server.RequestCount()
+                               << " of " << server.ConnectionCount() << " connections";
     EXPECT_EQ(SavedRow().run, L"23");
 }
 

@@ -112,6 +112,7 @@ void HttpServer::Serve() noexcept {
         const size_t step = then_ == Then::RepeatScript ? accepted % script_.size()
                                                          : std::min(accepted, script_.size() - 1);
         ++accepted;
+        accepted_ = accepted;
         const HttpReply& reply = script_[step];
         // Each connection on its own thread, so that a stalled answer does not hide
         // a second request behind it.

@@ -62,6 +62,8 @@ public:
     // The head of every request so far (request line and headers, CRLF-separated).
     std::vector<std::string> Requests() const;
     size_t RequestCount() const;
+    // Connections accepted so far, each with or without a complete request.
+    size_t ConnectionCount() const noexcept { return accepted_; }
     // True once at least `count` requests have arrived, waiting at most timeoutMs.
     bool WaitForRequests(size_t count, DWORD timeoutMs) const;
 
@@ -78,6 +80,7 @@ private:
 
     std::vector<HttpReply> script_;
     Then then_;
+    std::atomic<size_t> accepted_{0};
     std::uintptr_t listener_ = ~std::uintptr_t{0};  // INVALID_SOCKET
     int port_ = 0;
     std::atomic<bool> stopping_{false};
