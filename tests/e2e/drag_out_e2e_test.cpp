@@ -27,11 +27,6 @@ using e2e::SendMouse;
 
 constexpr RECT kTarget{700, 300, 940, 540};
 
-void MovePointer(POINT p) {
-    e2e::MoveTo(p.x, p.y);
-    SendMouse(MOUSEEVENTF_MOVE);
-}
-
 bool WaitVisible(HWND window) {
     for (int waited = 0; waited < 10000; waited += 50) {
         if (IsWindowVisible(window)) return true;
@@ -106,7 +101,7 @@ TEST_F(DragOutE2E, AListedFilePulledOutOfTheSubMenuIsDroppedOnAnotherProgramAsAL
     ASSERT_TRUE(main && form2);
     ASSERT_TRUE(WaitVisible(main));
     const RECT m = RectOf(main);
-    MovePointer(POINT{m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2});
+    testing_support::MovePointerTo(POINT{m.left + (m.right - m.left) / 2, kTop + kHeader + kRow / 2});
     ASSERT_TRUE(WaitVisible(form2)) << "the listing opens";
     // The hover listed the folder anew, in the file system's order, and saved it: the
     // second row is whatever the saved listing holds there.
@@ -122,7 +117,7 @@ TEST_F(DragOutE2E, AListedFilePulledOutOfTheSubMenuIsDroppedOnAnotherProgramAsAL
     const std::string listed = folder.ReadFile(L"1.xml");
     const RECT s = RectOf(form2);
     const POINT second{s.left + (s.right - s.left) / 2, s.top + kHeader + kRow + kRow / 2};
-    MovePointer(second);
+    testing_support::MovePointerTo(second);
     Sleep(300);
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     Sleep(300);
@@ -132,10 +127,7 @@ TEST_F(DragOutE2E, AListedFilePulledOutOfTheSubMenuIsDroppedOnAnotherProgramAsAL
     std::atomic<bool> played{false};
     input_ = std::thread([&] {
         const POINT drop{(kTarget.left + kTarget.right) / 2, (kTarget.top + kTarget.bottom) / 2};
-        for (int i = 1; i <= 20; ++i) {
-            MovePointer(POINT{second.x + (drop.x - second.x) * i / 20, second.y + (drop.y - second.y) * i / 20});
-            Sleep(50);
-        }
+        testing_support::Glide(second, drop, 20, 50);
         SendMouse(MOUSEEVENTF_LEFTUP);
         played = true;
     });

@@ -20,11 +20,7 @@ using e2e::WaitUntil;
 
 // Moves in steps, as a hand does, so that every step is a move the program sees.
 void GlideTo(POINT from, POINT to, int steps = 12) {
-    for (int i = 1; i <= steps; ++i) {
-        e2e::MoveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-        SendMouse(MOUSEEVENTF_MOVE);
-        Sleep(40);
-    }
+    testing_support::Glide(from, to, steps, 40);
     Sleep(150);
 }
 

@@ -36,8 +36,7 @@ constexpr char kMenu[] =
 
 
 void MoveTo(int x, int y) {
-    e2e::MoveTo(x, y);
-    SendMouse(MOUSEEVENTF_MOVE);
+    testing_support::MovePointerTo(POINT{x, y});
     Sleep(150);
 }
 

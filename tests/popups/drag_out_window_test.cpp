@@ -31,15 +31,6 @@ void SendKey(WORD key, DWORD flags) {
     SendInput(1, &in, sizeof(in));
 }
 
-// The pointer moved in `steps` reported moves from `from` to `to`, as a hand does.
-void Glide(POINT from, POINT to, int steps) {
-    for (int i = 1; i <= steps; ++i) {
-        menu_input::MoveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-        SendMouse(MOUSEEVENTF_MOVE);
-        Sleep(50);
-    }
-}
-
 struct DragCase {
     const char* name;
     int scrollTop;       // rows the listing is scrolled down before the press
@@ -102,8 +93,7 @@ protected:
         }
     }
     static void MovePointer(POINT p) {
-        menu_input::MoveTo(p.x, p.y);
-        SendMouse(MOUSEEVENTF_MOVE);
+        testing_support::MovePointerTo(p);
         Pump();
     }
     // The screen point of the middle of visible row `row` of Form2, a listing that
@@ -125,11 +115,11 @@ protected:
             POINT at = pressed;
             if (c.viaNextRow) {
                 const POINT next{pressed.x, pressed.y + Main().Skin.ItemSize};
-                Glide(at, next, 3);
+                testing_support::Glide(at, next, 3, 50);
                 at = next;
             }
             const POINT drop{(kTarget.left + kTarget.right) / 2, (kTarget.top + kTarget.bottom) / 2};
-            Glide(at, drop, 20);
+            testing_support::Glide(at, drop, 20, 50);
             if (c.escape) {
                 SendKey(VK_ESCAPE, 0);
                 Sleep(100);

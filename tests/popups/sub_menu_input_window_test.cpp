@@ -96,8 +96,7 @@ protected:
     }
     // The real pointer at a screen point, with the move the system reports there.
     static void MovePointer(int x, int y) {
-        menu_input::MoveTo(x, y);
-        SendMouse(MOUSEEVENTF_MOVE);
+        testing_support::MovePointerTo(POINT{x, y});
         Pump();
     }
     void PointAt(const ui::Form& form, int level, int row) {

@@ -103,16 +103,14 @@ bool HttpServer::Hold(int ms) const {
 }
 
 void HttpServer::Serve() noexcept {
-    size_t accepted = 0;
     std::vector<std::thread> connections;
     while (!stopping_) {
         if (!Ready(AsSocket(listener_), false, kStepMs)) continue;
         SOCKET client = accept(AsSocket(listener_), nullptr, nullptr);
         if (client == INVALID_SOCKET) continue;
+        const size_t accepted = accepted_++;  // the connections before this one
         const size_t step = then_ == Then::RepeatScript ? accepted % script_.size()
                                                          : std::min(accepted, script_.size() - 1);
-        ++accepted;
-        accepted_ = accepted;
         const HttpReply& reply = script_[step];
         // Each connection on its own thread, so that a stalled answer does not hide
         // a second request behind it.

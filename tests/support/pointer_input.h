@@ -46,4 +46,19 @@ inline void SendMouse(DWORD flags) {
     SendInput(1, &in, sizeof(in));
 }
 
+// The pointer put at `at` by a move event there, the move a program is told of.
+inline void MovePointerTo(POINT at) {
+    MoveTo(at.x, at.y);
+    SendMouse(MOUSEEVENTF_MOVE);
+}
+
+// The pointer from `from` to `to` in `steps` such moves, `stepMs` apart, as a hand
+// moves it.
+inline void Glide(POINT from, POINT to, int steps, DWORD stepMs) {
+    for (int i = 1; i <= steps; ++i) {
+        MovePointerTo(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+        Sleep(stepMs);
+    }
+}
+
 }  // namespace testing_support
